@@ -1,0 +1,4 @@
+#pragma once
+void Rcheck_Mapper();
+void Place_Mapper0();
+void Place_Mapper113();

@@ -1,0 +1,47 @@
+#pragma once
+// The one way from the emulator core to the window system. The Qt front end and the
+// headless runner each implement it; tests use a recording one.
+
+#include <string>
+
+enum class Message_Icon { None, Error, Warning, Information };
+
+// Where the frame loop yields: the host uses this to count passes and pace frames.
+enum class Yield_Point { Slice, Frame_Drawn, Debugger_Wait, Command };
+
+struct Host {
+    virtual ~Host() = default;
+
+    // Deliver every pending event and run its handler, then return.
+    virtual void Yield(Yield_Point where) = 0;
+
+    // A modal message box with an OK button.
+    virtual void Message_Box(const std::string& text, const std::string& title, Message_Icon icon) = 0;
+
+    // One of the four fatal emulation conditions: show the message, then end the process.
+    // A host that cannot end the process (tests) returns; the core then stops by itself.
+    virtual void Fatal(const std::string& text, const std::string& title) = 0;
+
+    // Exit, or the main window closed: end the process at once.
+    virtual void End_Process() = 0;
+
+    // Status-bar panel 2 (after the "Frameskip :" label).
+    virtual void Status_Panel2(const std::string& text) = 0;
+
+    // The Emulation menu states in NES (Menu_*) changed.
+    virtual void Menu_Changed() = 0;
+
+    // The front surface changed: all of it and its place (whole), or the cells that the
+    // last Present_Frame listed in Screen.Presented.
+    virtual void Front_Changed(bool whole) = 0;
+
+    // Debugger window: show modeless, hide, and fill its two text boxes.
+    virtual void Debugger_Show() = 0;
+    virtual void Debugger_Hide() = 0;
+    virtual void Debugger_Fill(const std::string& registros, const std::string& disa) = 0;
+
+    // The ROM browser, modal; returns its tag: "SI", "NO" or empty.
+    virtual std::string Show_ROM_Browser() = 0;
+};
+
+extern Host* The_Host;

@@ -1,0 +1,5 @@
+#include "core/machine_state.h"
+#include "core/host.h"
+
+Machine_State NES;
+Host* The_Host = nullptr;

@@ -1,0 +1,27 @@
+#pragma once
+// Plain pixel buffers (0x00RRGGBB) and the few raster operations the renderers need.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    Surface() = default;
+    Surface(int w, int h, uint32_t fill) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
+    uint32_t& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+enum class Raster_Op { SRCCOPY, SRCPAINT, SRCAND };
+
+inline constexpr uint32_t RGB(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+void Plot(Surface& s, int x, int y, uint32_t color);
+void Clear(Surface& s);  // black
+// Copies a w x h block; the parts outside either surface are left out.
+void Blit(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, Raster_Op op);
+// Copies a w x h block into a 2w x 2h block, each pixel becoming 2x2.
+void Blit_Double(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h);

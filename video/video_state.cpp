@@ -1,0 +1,3 @@
+#include "video/video_state.h"
+
+Video_State Screen;

@@ -1,0 +1,35 @@
+#pragma once
+// The picture's state that the main window owns: tile, save and screen surfaces, what
+// changed since the last presentation, and the renderers' memory of the last frame.
+#include <array>
+#include <cstdint>
+#include "video/surface.h"
+
+struct Video_State {
+    // Pat[t + m]: pattern table t (0, 1), m = 0 normal, 2 mirrored; Pat[n + 4] its mask.
+    std::array<Surface, 8> Pat{
+        Surface(128, 128, RGB(128, 128, 128)), Surface(128, 128, RGB(128, 128, 128)),
+        Surface(128, 128, RGB(128, 128, 128)), Surface(128, 128, RGB(128, 128, 128)),
+        Surface(128, 128, RGB(128, 128, 128)), Surface(128, 128, RGB(128, 128, 128)),
+        Surface(128, 128, RGB(128, 128, 128)), Surface(128, 128, RGB(128, 128, 128))};
+    // Pant[0] back (hidden), Pant[1] front (shown); the picture is drawn at (0,0)-(255,239).
+    std::array<Surface, 2> Pant{Surface(512, 480, 0), Surface(512, 480, 0)};
+    Surface Sprite{256, 256, 0};  // slot n at (8*(n mod 8), 8*(n div 8))
+
+    // Where the screen surfaces stand in the main window's client area.
+    int Pant_Left = 260, Pant_Top = 180, Pant_Width = 256, Pant_Height = 240;
+
+    bool Redraw_All = false;
+    bool Dirty_Map[18][18]{};  // [column][row] of 16x16 cells
+    std::array<uint8_t, 960> NT_Shadow{};
+
+    bool Sprites_Drawn = false;
+    std::array<int16_t, 64> Saved_X{};
+    std::array<int16_t, 64> Saved_Y{};
+
+    // Cells the last Present_Frame copied, as column + 16 * row.
+    std::array<uint8_t, 240> Presented{};
+    int Presented_Count = 0;
+};
+
+extern Video_State Screen;
