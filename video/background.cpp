@@ -1,0 +1,29 @@
+#include "video/background.h"
+
+#include "core/host.h"
+#include "core/machine_state.h"
+#include "video/video_state.h"
+
+void NameTable() {
+    if (!(NES.PPU_Mask & 0x08)) {
+        Clear(Screen.Pant[0]);
+        Clear(Screen.Pant[1]);
+        Screen.Redraw_All = true;
+        The_Host->Front_Changed(true);
+        return;
+    }
+    const int base = 0x2000 + 0x400 * (NES.PPU_Ctrl & 3);
+    const Surface& tiles = Screen.Pat[(NES.PPU_Ctrl >> 4) & 1];
+    for (int row = 0; row < 30; ++row) {
+        for (int col = 0; col < 32; ++col) {
+            const int i = 32 * row + col;
+            const uint8_t tile = NES.PPU_Mem[base + i];
+            if (!Screen.Redraw_All && Screen.NT_Shadow[i] == tile) continue;
+            Screen.NT_Shadow[i] = tile;
+            Screen.Dirty_Map[col / 2][row / 2] = true;
+            Blit(Screen.Pant[0], 8 * col, 8 * row, tiles, 8 * (tile % 16), 8 * (tile / 16), 8, 8,
+                 Raster_Op::SRCCOPY);
+        }
+    }
+    Screen.Redraw_All = false;
+}

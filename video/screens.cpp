@@ -1,0 +1,41 @@
+#include "video/screens.h"
+
+#include <algorithm>
+
+#include "core/host.h"
+#include "core/machine_state.h"
+#include "video/video_state.h"
+
+void Setup_Screens() {
+    Screen.Pant_Left = 140;
+    Screen.Pant_Top = 35;
+    Screen.Pant_Width = 512;
+    Screen.Pant_Height = 480;
+    Clear(Screen.Pant[0]);
+    Clear(Screen.Pant[1]);
+    Screen.Redraw_All = true;
+    The_Host->Front_Changed(true);
+}
+
+void Clear_Screens() {
+    Clear(Screen.Pant[0]);
+    Clear(Screen.Pant[1]);
+    Clear(Screen.Sprite);
+    std::fill(NES.SPR_Mem.begin(), NES.SPR_Mem.end(), uint8_t(240));
+    Screen.Redraw_All = true;
+    The_Host->Front_Changed(true);
+}
+
+// Column 16 and row 15 lie outside the picture: they are never presented.
+void Present_Frame() {
+    Screen.Presented_Count = 0;
+    for (int c = 0; c < 16; ++c) {
+        for (int r = 0; r < 15; ++r) {
+            if (!Screen.Dirty_Map[c][r]) continue;
+            Blit_Double(Screen.Pant[1], 32 * c, 32 * r, Screen.Pant[0], 16 * c, 16 * r, 16, 16);
+            Screen.Dirty_Map[c][r] = false;
+            Screen.Presented[Screen.Presented_Count++] = uint8_t(c + 16 * r);
+        }
+    }
+    if (Screen.Presented_Count > 0) The_Host->Front_Changed(false);
+}

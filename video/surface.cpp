@@ -1,0 +1,50 @@
+#include "video/surface.h"
+
+#include <algorithm>
+
+void Plot(Surface& s, int x, int y, uint32_t color) {
+    if (x >= 0 && y >= 0 && x < s.width && y < s.height) s.at(x, y) = color;
+}
+
+void Clear(Surface& s) { std::fill(s.pixels.begin(), s.pixels.end(), 0u); }
+
+static const uint32_t* Pixel_Ptr(const Surface& s, int x, int y) {
+    return s.pixels.data() + std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+}
+
+// Shrinks one axis of a copy so that both the source and the destination range lie inside
+// their surfaces; false when nothing is left.
+static bool Clip_Axis(int& d, int& s, int& n, int dst_size, int src_size) {
+    if (s < 0) { d -= s; n += s; s = 0; }
+    if (d < 0) { s -= d; n += d; d = 0; }
+    n = std::min({n, src_size - s, dst_size - d});
+    return n > 0;
+}
+
+void Blit(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, Raster_Op op) {
+    if (!Clip_Axis(dx, sx, w, dst.width, src.width) || !Clip_Axis(dy, sy, h, dst.height, src.height))
+        return;
+    for (int row = 0; row < h; ++row) {
+        const uint32_t* from = Pixel_Ptr(src, sx, sy + row);
+        uint32_t* to = &dst.at(dx, dy + row);
+        switch (op) {
+            case Raster_Op::SRCCOPY: std::copy(from, from + w, to); break;
+            case Raster_Op::SRCPAINT: for (int i = 0; i < w; ++i) to[i] |= from[i]; break;
+            case Raster_Op::SRCAND: for (int i = 0; i < w; ++i) to[i] &= from[i]; break;
+        }
+    }
+}
+
+void Blit_Double(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
+    // Destination range whose source pixel (sx + (x - dx) / 2) lies inside the source.
+    const int x0 = std::max({dx, 0, dx - 2 * sx});
+    const int x1 = std::min({dx + 2 * w, dst.width, dx + 2 * (src.width - sx)});
+    const int y0 = std::max({dy, 0, dy - 2 * sy});
+    const int y1 = std::min({dy + 2 * h, dst.height, dy + 2 * (src.height - sy)});
+    if (x0 >= x1) return;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* from = Pixel_Ptr(src, 0, sy + (y - dy) / 2);
+        uint32_t* to = &dst.at(0, y);
+        for (int x = x0; x < x1; ++x) to[x] = from[sx + (x - dx) / 2];
+    }
+}
