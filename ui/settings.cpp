@@ -1,0 +1,212 @@
+#include "ui/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Narrow text only: the file is bytes in the system code page, not converted.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::string INI_Path;
+
+namespace {
+
+// As the profile functions' 80-character buffer gives it.
+constexpr std::size_t Max_Value = 79;
+
+std::string Settings_Path() {
+    if (!INI_Path.empty()) return INI_Path;
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = n > 0 ? std::string(exe, std::size_t(n)) : std::string();
+    std::size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+    return dir + "/mirtal32.ini";
+}
+
+bool Load_File(const std::string& path, std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char block[65536];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// The value the parser finds for section/key in these bytes; it stops at the first NUL,
+// as the writer below does when it looks for a place.
+bool Lookup(const std::string& bytes, const std::string& section, const std::string& key, std::string& value) {
+    CSimpleIniA ini;  // names compared without regard to letter case
+    if (ini.LoadData(bytes.c_str(), std::strlen(bytes.c_str())) < 0) return false;
+    const char* v = ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    if (!v) return false;
+    value = v;
+    return true;
+}
+
+bool Same_Name(const char* a, std::size_t a_len, const std::string& b) {
+    if (a_len != b.size()) return false;
+    for (std::size_t i = 0; i < a_len; ++i) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
+        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool Is_Blank(char c) { return c == ' ' || c == '\t'; }
+
+struct Line {
+    std::size_t begin, end;  // [begin, end) without the line break
+};
+
+// Where the key's value stands (the last occurrence, which the parser keeps), or where a new
+// key line can go (right after the last header of the section). Text lines only, up to `limit`.
+struct Place {
+    bool has_key = false, has_section = false;
+    std::size_t value_begin = 0, value_end = 0;  // the key's value
+    std::size_t after_header = 0;                // start of the line after the section header
+};
+
+Place Find_Place(const std::string& text, std::size_t limit, const std::string& section, const std::string& key) {
+    Place p;
+    bool in_section = false;
+    std::size_t pos = 0;
+    while (pos < limit) {
+        Line l{pos, pos};
+        while (l.end < limit && text[l.end] != '\n' && text[l.end] != '\r') ++l.end;
+        std::size_t next = l.end;
+        if (next < limit && text[next] == '\r') ++next;
+        if (next < limit && text[next] == '\n') ++next;
+
+        std::size_t a = l.begin;
+        while (a < l.end && Is_Blank(text[a])) ++a;
+        if (a < l.end && text[a] == '[') {
+            std::size_t close = text.find(']', a);
+            if (close != std::string::npos && close < l.end) {
+                std::size_t s = a + 1, e = close;
+                while (s < e && Is_Blank(text[s])) ++s;
+                while (e > s && Is_Blank(text[e - 1])) --e;
+                in_section = Same_Name(text.data() + s, e - s, section);
+                if (in_section) {
+                    p.has_section = true;
+                    p.after_header = next;
+                }
+            }
+        } else if (in_section && a < l.end && text[a] != ';' && text[a] != '#') {
+            std::size_t eq = text.find('=', a);
+            if (eq != std::string::npos && eq < l.end) {
+                std::size_t e = eq;
+                while (e > a && Is_Blank(text[e - 1])) --e;
+                if (Same_Name(text.data() + a, e - a, key)) {
+                    p.has_key = true;
+                    p.value_begin = eq + 1;
+                    p.value_end = l.end;
+                }
+            }
+        }
+        if (next == pos) break;
+        pos = next;
+    }
+    return p;
+}
+
+std::string Line_Break(const std::string& text) {
+    return text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+}
+
+// The file with the one value changed and every other byte where it was.
+std::string Edited(const std::string& text, const std::string& section, const std::string& key,
+                   const std::string& value) {
+    std::size_t limit = std::strlen(text.c_str());  // past a NUL the parser sees nothing
+    std::string nl = Line_Break(text);
+    Place p = Find_Place(text, limit, section, key);
+    std::string out;
+    if (p.has_key) {
+        out = text.substr(0, p.value_begin) + value + text.substr(p.value_end);
+    } else if (p.has_section) {
+        std::string line = key + "=" + value + nl;
+        if (p.after_header >= limit && limit > 0 && text[limit - 1] != '\n' && text[limit - 1] != '\r')
+            line = nl + line;
+        out = text.substr(0, p.after_header) + line + text.substr(p.after_header);
+    }
+    std::string expect = value;
+    while (!expect.empty() && Is_Blank(expect.back())) expect.pop_back();
+    while (!expect.empty() && Is_Blank(expect.front())) expect.erase(0, 1);
+    std::string found;
+    if (!out.empty() && Lookup(out, section, key, found) && found == expect) return out;
+
+    // Not found, or the parser would not read it back there: a fresh section at the end of the
+    // text keeps everything else and is the last word on the key.
+    std::string tail = "[" + section + "]" + nl + key + "=" + value + nl;
+    if (limit > 0 && text[limit - 1] != '\n' && text[limit - 1] != '\r') tail = nl + tail;
+    return text.substr(0, limit) + tail + text.substr(limit);
+}
+
+// Write to a temporary file beside the target, then rename over it: a reader (or a crash)
+// sees the old file or the new one, never half of either.
+void Replace_File(const std::string& path, const std::string& bytes) {
+    struct stat st {};
+    bool existed = stat(path.c_str(), &st) == 0;
+    std::string tmp = path + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return;
+    if (existed) fchmod(fd, st.st_mode & 07777);
+    else fchmod(fd, 0644);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
+}
+
+// A value is one line of text: a line break in it would write extra lines of its own.
+std::string One_Line(const std::string& value) {
+    std::string v = value.substr(0, value.find('\0'));
+    for (char& c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    return v;
+}
+
+}  // namespace
+
+std::string Read_INI(const std::string& section, const std::string& key) {
+    std::string bytes, value;
+    if (!Load_File(Settings_Path(), bytes) || !Lookup(bytes, section, key, value)) return "";
+    return value.substr(0, Max_Value);
+}
+
+void Write_INI(const std::string& section, const std::string& key, const std::string& value) {
+    std::string path = Settings_Path();
+    // A settings file reached through a link stays a link: the file behind it is replaced.
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    std::string bytes;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        // A settings file that cannot be read whole is left alone rather than replaced.
+        if (!S_ISREG(st.st_mode) || !Load_File(path, bytes)) return;
+    }
+    Replace_File(path, Edited(bytes, One_Line(section), One_Line(key), One_Line(value)));
+}
