@@ -16,3 +16,8 @@ extern Disasm_Work_Record Disasm_Work;
 std::string Disassemble_Line();
 // Three lines: PC and SP, A X Y, flags.
 std::string Register_Dump();
+
+// Upper-case hex without leading zeros; Hex2/Hex4 keep the last 2/4 digits of a zero-padded Hex.
+std::string Hex(uint32_t v);
+std::string Hex2(uint32_t v);
+std::string Hex4(uint32_t v);

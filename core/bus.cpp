@@ -1,0 +1,97 @@
+#include "core/bus.h"
+
+#include "core/machine_state.h"
+
+namespace {
+
+// The sprite-memory address sticks at the last entry instead of wrapping.
+void Advance_OAM_Addr() {
+    if (NES.OAM_Addr < 255) ++NES.OAM_Addr;
+}
+
+// The data port steps by a row (32) or a byte; the address space folds once at $8000.
+void Step_VRAM_Addr() {
+    NES.VRAM_Addr += (NES.PPU_Ctrl & 0x04) ? 32 : 1;
+    if (NES.VRAM_Addr > 0x7FFF) NES.VRAM_Addr -= 0x8000;
+}
+
+uint8_t Read_PPU_Port(int32_t port) {
+    switch (port) {
+    case 2: {  // status: reading clears vertical blank and the sprite-0 hit
+        uint8_t v = NES.PPU_Status;
+        NES.PPU_Status &= 0x3F;
+        return v;
+    }
+    case 4: {
+        uint8_t v = NES.SPR_Mem[NES.OAM_Addr];
+        Advance_OAM_Addr();
+        return v;
+    }
+    case 7: {  // the first read after an address write returns nothing
+        if (NES.VRAM_Skip_Read) {
+            NES.VRAM_Skip_Read = false;
+            return 0;
+        }
+        uint8_t v = NES.PPU_Mem[NES.VRAM_Addr];
+        Step_VRAM_Addr();
+        return v;
+    }
+    default:  // the write-only ports
+        return 0;
+    }
+}
+
+void Write_PPU_Port(int32_t port, uint8_t value) {
+    switch (port) {
+    case 0: NES.PPU_Ctrl = value; break;
+    case 1: NES.PPU_Mask = value; break;
+    case 3: NES.OAM_Addr = value; break;
+    case 4:
+        NES.SPR_Mem[NES.OAM_Addr] = value;
+        Advance_OAM_Addr();
+        break;
+    case 6:  // no separate latch: each write shifts the address up by a byte
+        NES.VRAM_Addr = (NES.VRAM_Addr & 0xFF) * 256 + value;
+        NES.VRAM_Skip_Read = true;
+        break;
+    case 7:
+        NES.PPU_Mem[NES.VRAM_Addr] = value;
+        Step_VRAM_Addr();
+        break;
+    default:  // 2 (status) and 5 (scroll) ignore writes
+        break;
+    }
+}
+
+// Joypad 1, one button per read in Pad_State's bit order; after the eighth the mask parks at 512.
+uint8_t Read_Joypad() {
+    uint8_t v = 0x40 + ((NES.Pad_Shift & NES.Pad_State) ? 1 : 0);
+    NES.Pad_Shift = NES.Pad_Shift * 2 > 512 ? 512 : NES.Pad_Shift * 2;
+    return v;
+}
+
+// The source page is taken from the image as it stands: $08xx is not folded onto RAM.
+void Sprite_DMA(uint8_t page) {
+    for (int i = 0; i < 256; ++i) NES.SPR_Mem[i] = NES.CPU_Mem[page * 256 + i];
+    NES.Cycle_Count += 513;
+}
+
+}  // namespace
+
+uint8_t Bus_Read(int32_t addr) {
+    if (addr < 0 || addr > 0xFFFF) return 0;                 // outside the address space
+    if (addr < 0x2000) return NES.CPU_Mem[addr & 0x07FF];    // 2 KiB internal RAM, mirrored 4 times
+    if (addr < 0x4000) return Read_PPU_Port(addr & 7);       // eight PPU ports, repeated
+    if (addr == 0x4016) return Read_Joypad();                // joypad 1
+    if (addr < 0x5000) return 0;                             // sound, DMA, $4017 and unmapped
+    return NES.CPU_Mem[addr];                                // $5000-$FFFF: the image as placed
+}
+
+void Bus_Write(int32_t addr, uint8_t value) {
+    if (addr < 0 || addr > 0xFFFF) return;                   // outside the address space
+    if (addr < 0x2000) NES.CPU_Mem[addr & 0x07FF] = value;   // 2 KiB internal RAM, mirrored 4 times
+    else if (addr < 0x4000) Write_PPU_Port(addr & 7, value); // eight PPU ports, repeated
+    else if (addr == 0x4014) Sprite_DMA(value);              // sprite DMA
+    else if (addr == 0x4016) NES.Pad_Shift = 1;              // joypad strobe, whatever the value
+    // Everything else, the cartridge area included, is read-only or absent.
+}
