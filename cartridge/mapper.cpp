@@ -14,12 +14,12 @@ namespace {
 constexpr int PRG_Page = 16384;
 constexpr int CHR_Page = 8192;
 
-// Copies count bytes of the image from index from on; only indices 0..ROM_Size-1 that
-// ROM_Data really holds are read, so a header that no longer matches the data cannot
-// make this read past it.
+// Copies count bytes of the image from index from on. Only image bytes that ROM_Data really
+// holds are read (its last element is the byte after the image), so a header that no longer
+// matches the data, as after a preview of another file, cannot make this read past it.
 template <std::size_t N>
 void Copy_ROM(std::array<uint8_t, N>& mem, int addr, int from, int count) {
-    const int held = std::min<int>(NES.ROM_Size, int(NES.ROM_Data.size()));
+    const int held = std::min<int>(NES.ROM_Size, int(NES.ROM_Data.size()) - 1);
     for (int i = 0; i < count; ++i) {
         const int src = from + i;
         if (src >= 0 && src < held) mem[addr + i] = NES.ROM_Data[src];
