@@ -1,0 +1,88 @@
+#include "ui/gui/options_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include "core/host.h"
+#include "core/machine_state.h"
+#include "ui/settings.h"
+
+namespace {
+
+QPointer<Options_Form> The_Options;
+
+// The frame loop and the keys keep Frame_Skip within 0..20; so does this dialog.
+bool Frame_Skip_Text(const QString& text, int16_t& value) {
+    static const QRegularExpression digits("^\\s*[0-9]{1,4}\\s*$");
+    if (!digits.match(text).hasMatch()) return false;
+    int n = text.trimmed().toInt();
+    if (n > 20) return false;
+    value = int16_t(n);
+    return true;
+}
+
+QPushButton* Button(QWidget* parent, const char* caption, int left) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(left, 176, 89, 33);
+    return button;
+}
+
+}  // namespace
+
+Options_Form::Options_Form(QWidget* main_window) : QDialog(main_window) {
+    setWindowTitle("Options");
+    resize(439, 218);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setGeometry(0, 8, 433, 209);
+
+    auto* general = new QWidget;
+    Text3 = new QLineEdit("0", general);
+    Text3->setGeometry(8, 64, 25, 19);
+    (new QLabel("Frames to Skip (Máx. 20)", general))->setGeometry(40, 64, 200, 19);
+    SSTab1->addTab(general, "General Options");
+
+    auto* controls = new QWidget;
+    (new QLabel("Sorry, Not Yet !", controls))->move(16, 56);
+    SSTab1->addTab(controls, "Controls");
+
+    // The buttons lie over the tab control, so both tabs show them.
+    Command3 = Button(this, "Let's Save", 104);
+    Command4 = Button(this, "Cancelar", 216);
+    Command3->setDefault(true);
+    connect(Command3, &QPushButton::clicked, this, &Options_Form::Save);
+    connect(Command4, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+// A text that is not a frame skip stores nothing and keeps the dialog open for a correction.
+void Options_Form::Save() {
+    int16_t skip = 0;
+    if (!Frame_Skip_Text(Text3->text(), skip)) {
+        The_Host->Message_Box("The frame skip must be a whole number from 0 to 20.", "Options",
+                              Message_Icon::Warning);
+        Text3->setFocus();
+        Text3->selectAll();
+        return;
+    }
+    Write_INI("Options", "Frameskip", Text3->text().toLatin1().toStdString());
+    NES.Frame_Skip = skip;
+    The_Host->Status_Panel2(std::to_string(NES.Frame_Skip));
+    hide();
+}
+
+// The buttons only hide the dialog; the close box discards it, so the next opening is a new one.
+void Show_Options(QWidget* main_window) {
+    if (!The_Options) {
+        The_Options = new Options_Form(main_window);
+        The_Options->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    The_Options->show();
+    The_Options->raise();
+    The_Options->activateWindow();
+    The_Options->Text3->setText(QString::fromLatin1(Read_INI("Options", "Frameskip")));
+}
+
+Options_Form* Options_Window() { return The_Options; }

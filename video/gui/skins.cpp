@@ -1,0 +1,116 @@
+#include "video/gui/skins.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+
+#include "core/host.h"
+
+Skin_Chooser Choose_Skin_File = [](QWidget* parent, const QString& filters) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filters);
+};
+
+namespace {
+
+// The places the screen takes inside the default skin: 512x480 at (140, 35) once a game ran.
+const QRect Screen_Place(140, 35, 512, 480);
+
+void Draw_Bezel(QPainter& paint) {
+    QRect outer = Screen_Place.adjusted(-14, -14, 14, 14);
+    QLinearGradient metal(outer.topLeft(), outer.bottomLeft());
+    metal.setColorAt(0, QColor(92, 98, 112));
+    metal.setColorAt(1, QColor(38, 41, 50));
+    paint.setPen(QPen(QColor(150, 156, 170), 2));
+    paint.setBrush(metal);
+    paint.drawRoundedRect(outer, 14, 14);
+    paint.setPen(Qt::NoPen);
+    paint.setBrush(Qt::black);
+    paint.drawRect(Screen_Place.adjusted(-3, -3, 3, 3));
+}
+
+void Draw_Title(QPainter& paint) {
+    QFont font("Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(44);
+    font.setBold(true);
+    font.setItalic(true);
+    paint.setFont(font);
+    QRect title(0, 525, 800, 60);
+    paint.setPen(QColor(60, 0, 0));
+    paint.drawText(title.translated(3, 3), Qt::AlignCenter, "MIRTAL 32");
+    paint.setPen(QColor(220, 30, 30));
+    paint.drawText(title, Qt::AlignCenter, "MIRTAL 32");
+}
+
+// Four round buttons to each side, as on a hand-held game: colour only, no lettering.
+void Draw_Buttons(QPainter& paint) {
+    const QColor colours[4] = {QColor(200, 40, 40), QColor(230, 190, 40), QColor(40, 160, 70),
+                               QColor(40, 90, 200)};
+    paint.setPen(QPen(QColor(20, 20, 24), 2));
+    for (int i = 0; i < 4; ++i) {
+        paint.setBrush(colours[i]);
+        paint.drawEllipse(QPoint(70, 180 + 70 * i), 22, 22);
+        paint.drawEllipse(QPoint(730, 180 + 70 * i), 22, 22);
+    }
+}
+
+}  // namespace
+
+QPixmap Default_Skin_Picture() {
+    QPixmap picture(800, 600);
+    QPainter paint(&picture);
+    paint.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(24, 26, 48));
+    sky.setColorAt(1, QColor(70, 20, 36));
+    paint.fillRect(picture.rect(), sky);
+    paint.setPen(QPen(QColor(255, 255, 255, 18), 1));
+    for (int y = 0; y < 600; y += 8) paint.drawLine(0, y, 800, y);
+    Draw_Bezel(paint);
+    Draw_Buttons(paint);
+    Draw_Title(paint);
+    return picture;
+}
+
+Skin_Layer::Skin_Layer(QWidget* main_window) : QWidget(main_window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image1 = new QLabel(this);
+    Image2 = new QLabel(this);
+    Image2->setPixmap(Default_Skin_Picture());
+    Image2->setGeometry(0, 0, 800, 600);
+    Image1->move(0, 0);
+    // The layer spans whatever it may show; the main window clips what lies beyond its area.
+    setGeometry(0, 0, 800, 600);
+    lower();
+}
+
+void Skin_Layer::Load_Skin() {
+    QString name = Choose_Skin_File(parentWidget(),
+                                    "JPG Files (*.jpg);;GIF Files (*.gif);;BMP Files (*.bmp)");
+    if (name.isEmpty()) return;
+    // Read first: a file that is no picture leaves the skin that was shown.
+    QImageReader reader(name);
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        std::string file = QFileInfo(name).fileName().toStdString();
+        The_Host->Message_Box("\"" + file + "\" could not be read as a JPEG, GIF or BMP picture (" +
+                                  reader.errorString().toStdString() +
+                                  "). The skin shown stays as it was.",
+                              "Mirtal 32", Message_Icon::Warning);
+        return;
+    }
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    Image1->resize(picture.size());
+    setGeometry(0, 0, std::max(800, picture.width()), std::max(600, picture.height()));
+    Image1->show();
+    Image2->hide();
+}
+
+void Skin_Layer::Default_Skin() {
+    Image1->hide();
+    Image2->show();
+}
