@@ -43,8 +43,15 @@ void Blit_Double(Surface& dst, int dx, int dy, const Surface& src, int sx, int s
     const int y1 = std::min({dy + 2 * h, dst.height, dy + 2 * (src.height - sy)});
     if (x0 >= x1) return;
     for (int y = y0; y < y1; ++y) {
-        const uint32_t* from = Pixel_Ptr(src, 0, sy + (y - dy) / 2);
         uint32_t* to = &dst.at(0, y);
-        for (int x = x0; x < x1; ++x) to[x] = from[sx + (x - dx) / 2];
+        if (y > y0 && ((y - dy) & 1)) {  // the second of a pair of rows repeats the first
+            std::copy(to - dst.width + x0, to - dst.width + x1, to + x0);
+            continue;
+        }
+        const uint32_t* from = Pixel_Ptr(src, sx + (x0 - dx) / 2, sy + (y - dy) / 2);
+        int x = x0;
+        if ((x - dx) & 1) to[x++] = *from++;
+        for (; x + 1 < x1; x += 2) to[x] = to[x + 1] = *from++;
+        if (x < x1) to[x] = *from;
     }
 }
