@@ -15,7 +15,6 @@ struct Background : Video_Test {
         NES.PPU_Mask = 0x08;
         Screen.Redraw_All = true;
     }
-    static void Clear_Dirty() { std::fill(&Screen.Dirty_Map[0][0], &Screen.Dirty_Map[0][0] + 18 * 18, false); }
     static void Put_Tile(int base, int row, int col, uint8_t tile) { NES.PPU_Mem[base + 32 * row + col] = tile; }
 };
 

@@ -57,6 +57,30 @@ TEST_P(Real_Cartridge, TilesAppearWhereAndInTheColoursTheyMust) {
                 }
             }
     }
+
+    // Sprites from table 1 over that background, every other one mirrored: opaque tiles.
+    NES.PPU_Ctrl = 0x18;
+    NES.PPU_Mask = 0x18;
+    for (int n = 0; n < 64; ++n) {
+        NES.SPR_Mem[4 * n] = uint8_t(5 + 28 * (n / 8));
+        NES.SPR_Mem[4 * n + 1] = uint8_t(n * 3 + 1);
+        NES.SPR_Mem[4 * n + 2] = uint8_t((n & 1) << 6);
+        NES.SPR_Mem[4 * n + 3] = uint8_t(3 + 30 * (n % 8));
+    }
+    NameTable();
+    Draw_Sprites();
+    Present_Frame();
+    for (int n = 0; n < 64; ++n) {
+        const int tile = n * 3 + 1, sx = 3 + 30 * (n % 8), sy = 5 + 28 * (n / 8);
+        for (int r = 0; r < 8; ++r) {
+            const uint8_t lo = file[chr_at + 0x1000 + 16 * tile + r], hi = file[chr_at + 0x1000 + 16 * tile + r + 8];
+            for (int p = 0; p < 8; ++p) {
+                const int bit = (n & 1) ? p : 7 - p;
+                const uint32_t want = colors[((lo >> bit) & 1) | (((hi >> bit) & 1) << 1)];
+                ASSERT_TRUE(Block_Is(Screen.Pant[1], 2 * (sx + p), 2 * (sy + r), 2, 2, want)) << "sprite " << n;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, Real_Cartridge, ::testing::Values("croom.nes", "breaky.nes"),

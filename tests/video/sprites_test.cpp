@@ -20,7 +20,6 @@ struct Sprites : Video_Test {
         NameTable();
         Clear_Dirty();
     }
-    static void Clear_Dirty() { std::fill(&Screen.Dirty_Map[0][0], &Screen.Dirty_Map[0][0] + 18 * 18, false); }
     static void Set_Sprite(int n, int x, int y, int tile, int attr) {
         NES.SPR_Mem[4 * n] = uint8_t(y);
         NES.SPR_Mem[4 * n + 1] = uint8_t(tile);

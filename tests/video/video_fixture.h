@@ -2,6 +2,8 @@
 // A fresh machine and picture for each test, with the recording window system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/machine_state.h"
 #include "tests/support/recording_host.h"
 #include "video/video_state.h"
@@ -31,6 +33,7 @@ struct Video_Test : ::testing::Test {
                 if (a.at(ax + i, ay + j) != b.at(bx + i, by + j)) return false;
         return true;
     }
+    static void Clear_Dirty() { std::fill(&Screen.Dirty_Map[0][0], &Screen.Dirty_Map[0][0] + 18 * 18, false); }
     static int Dirty_Count() {
         int n = 0;
         for (auto& col : Screen.Dirty_Map)
