@@ -6,6 +6,7 @@
 
 // Narrow text only: the file is bytes in the system code page, not converted.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION  // Debian keeps the template bodies behind this switch
 #include <SimpleIni.h>
 
 #include <climits>

@@ -1,0 +1,250 @@
+#include "cartridge/gui/rom_browser.h"
+
+#include <functional>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStorageInfo>
+#include <QTreeView>
+
+#include "cartridge/ines_reader.h"
+#include "core/machine_state.h"
+
+namespace {
+
+QPointer<OpenROM> The_Browser;
+
+bool Inside(const QString& path, const QString& folder) {
+    return path == folder || folder == "/" || path.startsWith(folder + "/");
+}
+
+QString With_Slash(const QString& folder) { return folder.endsWith('/') ? folder : folder + "/"; }
+
+std::string Upper(const QString& s) { return s.toUpper().toStdString(); }
+
+// The file list: a click on a file, or a move of the selection to it by keyboard (or by
+// dragging), previews it, once per click.
+class File_List : public QListView {
+public:
+    using QListView::QListView;
+    std::function<void(const QModelIndex&)> On_Click;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        pressing_ = true;
+        QListView::mousePressEvent(event);
+        pressing_ = false;
+        const QModelIndex i = indexAt(event->position().toPoint());
+        if (i.isValid() && selectionModel()->isSelected(i)) On_Click(i);
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        QListView::selectionChanged(selected, deselected);
+        if (!pressing_ && !selected.isEmpty()) On_Click(selected.indexes().first());
+    }
+
+private:
+    bool pressing_ = false;
+};
+
+}  // namespace
+
+// The folder tree of one drive: the drive's own folder at the top, everything beside it left
+// out, and the open folder in bold.
+class Folder_Tree_Model : public QSortFilterProxyModel {
+public:
+    explicit Folder_Tree_Model(QObject* parent) : QSortFilterProxyModel(parent) {}
+    QString drive = "/", open;
+
+    QFileSystemModel* Files() const { return static_cast<QFileSystemModel*>(sourceModel()); }
+    QModelIndex Index_Of(const QString& path) const { return mapFromSource(Files()->index(path)); }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::FontRole && Files()->filePath(mapToSource(index)) == open) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+    void Refilter() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const QString path = Files()->filePath(Files()->index(row, 0, parent));
+        return Inside(path, drive) || Inside(drive, path);
+    }
+};
+
+OpenROM::OpenROM(QWidget* main_window)
+    : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle("Choose a ROM to Open");
+    setFixedSize(448, 297);
+
+    Unidades = new QComboBox(this);
+    Unidades->setGeometry(8, 4, 217, 22);
+    Combo1 = new QComboBox(this);
+    Combo1->addItem("NES ROMS (*.NES)");
+    Combo1->setGeometry(228, 4, 213, 22);
+    Combo1->setEnabled(false);
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setRootPath("/");
+    tree_ = new Folder_Tree_Model(this);
+    tree_->setSourceModel(folders_);
+    Directorios = new QTreeView(this);
+    Directorios->setModel(tree_);
+    Directorios->setGeometry(8, 28, 217, 111);
+    Directorios->setHeaderHidden(true);
+    for (int c = 1; c < folders_->columnCount(); ++c) Directorios->hideColumn(c);
+    Directorios->setExpandsOnDoubleClick(false);
+
+    files_ = new QFileSystemModel(this);
+    files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    files_->setNameFilters({"*.nes"});  // compared without regard to letter case
+    files_->setNameFilterDisables(false);
+    auto* list = new File_List(this);
+    list->On_Click = [this](const QModelIndex& i) { Click_File(i); };
+    Archivos = list;
+    Archivos->setModel(files_);
+    Archivos->setGeometry(228, 28, 217, 110);
+    Archivos->setSelectionMode(QAbstractItemView::SingleSelection);
+    Archivos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* dir_label = new QLabel("Directory:", this);
+    dir_label->move(8, 171);
+    Info_Directorio = new QLineEdit(this);
+    Info_Directorio->setGeometry(64, 168, 157, 22);
+    Info_Directorio->setReadOnly(true);
+    auto* file_label = new QLabel("Filename:", this);
+    file_label->move(228, 171);
+    Info_Archivo = new QLineEdit(this);
+    Info_Archivo->setGeometry(284, 168, 157, 22);
+    Info_Archivo->setReadOnly(true);
+
+    Boton_Abrir = new QPushButton("&Open", this);
+    Boton_Abrir->setGeometry(20, 260, 133, 29);
+    Boton_Cancel = new QPushButton("&Cancel", this);
+    Boton_Cancel->setGeometry(300, 260, 133, 29);
+    for (QPushButton* b : {Boton_Abrir, Boton_Cancel}) b->setAutoDefault(false);
+
+    connect(Unidades, &QComboBox::currentIndexChanged, this, &OpenROM::Choose_Drive);
+    connect(Directorios, &QTreeView::activated, this,
+            [this](const QModelIndex& i) { Open_Folder(folders_->filePath(tree_->mapToSource(i))); });
+    connect(Archivos, &QListView::doubleClicked, this, [this] {
+        Tag = "SI";
+        hide();
+    });
+    connect(Boton_Abrir, &QPushButton::clicked, this, [this] {
+        Tag = "SI";
+        hide();
+    });
+    connect(Boton_Cancel, &QPushButton::clicked, this, &OpenROM::reject);
+
+    // The drives: the root, the home folder and removable media.
+    Drives.push_back({"/", "/  (root)"});
+    const QString home = QDir::homePath();
+    if (home != "/") Drives.push_back({home, home + "  (home)"});
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        const QString root = v.rootPath();
+        if (!v.isValid() || !v.isReady()) continue;
+        if (!root.startsWith("/media/") && !root.startsWith("/run/media/") && !root.startsWith("/mnt/")) continue;
+        const QString name = v.name().isEmpty() ? QDir(root).dirName() : v.name();
+        Drives.push_back({root, root + "  (" + name + ")"});
+    }
+    // The drive that holds the program's folder, and that folder open.
+    const QString exe_dir = QCoreApplication::applicationDirPath();
+    int best = 0;
+    for (int i = 0; i < int(Drives.size()); ++i)
+        if (Inside(exe_dir, Drives[i].root) && Drives[i].root.size() >= Drives[best].root.size()) best = i;
+    for (const Drive& d : Drives) Unidades->addItem(d.caption);
+    Unidades->setCurrentIndex(best);
+    if (best == 0) Choose_Drive(0);  // no change signalled for the first item
+    Open_Folder(exe_dir);
+}
+
+void OpenROM::Choose_Drive(int index) {
+    if (index < 0 || index >= int(Drives.size())) return;
+    tree_->drive = Drives[std::size_t(index)].root;
+    tree_->Refilter();
+    const QModelIndex root = folders_->index(tree_->drive);
+    Directorios->setRootIndex(tree_->mapFromSource(root.parent()));
+    Open_Folder(tree_->drive);
+}
+
+void OpenROM::Open_Folder(const QString& path) {
+    const QString folder = QDir::cleanPath(path);
+    const QModelIndex before = tree_->Index_Of(tree_->open);
+    folder_ = tree_->open = folder;
+    if (before.isValid()) emit tree_->dataChanged(before, before, {Qt::FontRole});
+    const QModelIndex now = tree_->Index_Of(folder);
+    if (now.isValid()) {
+        emit tree_->dataChanged(now, now, {Qt::FontRole});
+        Directorios->setCurrentIndex(now);
+        Directorios->expand(now);
+        Directorios->scrollTo(now);
+    }
+    // A folder that cannot be read simply shows no files; the dialog stays usable.
+    files_->setRootPath(folder);
+    Archivos->setRootIndex(files_->index(folder));
+}
+
+void OpenROM::Click_File(const QModelIndex& index) {
+    NES.ROM_File = Upper(files_->fileName(index));
+    NES.ROM_Dir = Upper(With_Slash(folder_));
+    // Host file names are case-sensitive: the reader opens the real path.
+    const QString path = files_->filePath(index);
+    NES.ROM_Path = QFile::encodeName(path).toStdString();
+    Preview_ROM();
+}
+
+void OpenROM::Preview_ROM() {
+    Info_Directorio->setText(QString::fromStdString(NES.ROM_Dir));
+    Info_Archivo->setText(QString::fromStdString(NES.ROM_File));
+    const bool ok = Read_ROM_File(false);
+    std::string& name = NES.ROM_InternalName;
+    if (!ok || !NES.ROM_Valid) {
+        name.clear();
+        return;
+    }
+    const std::size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+void OpenROM::reject() {
+    if (!Discarded) Tag = "NO";
+    QDialog::reject();
+}
+
+void OpenROM::closeEvent(QCloseEvent* event) {
+    Discarded = true;
+    Tag.clear();
+    QDialog::closeEvent(event);
+}
+
+std::string Show_ROM_Browser(QWidget* main_window) {
+    if (!The_Browser) The_Browser = new OpenROM(main_window);
+    The_Browser->exec();
+    if (The_Browser->Discarded) {
+        delete The_Browser.data();
+        return "";
+    }
+    return The_Browser->Tag;
+}
+
+OpenROM* ROM_Browser() { return The_Browser.data(); }

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QFileSystemModel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+class Folder_Tree_Model;
+
+// OpenROM: the user picks a cartridge file; every file clicked is previewed into the cartridge
+// fields. Hidden by its buttons (keeping drive, folder, selection and boxes), discarded by the
+// close box.
+class OpenROM : public QDialog {
+    Q_OBJECT
+public:
+    explicit OpenROM(QWidget* main_window);
+
+    QComboBox* Unidades;      // drives: the mounted file systems a user keeps files on
+    QComboBox* Combo1;        // the pattern, fixed
+    QTreeView* Directorios;   // folders of the drive; a double click opens one
+    QListView* Archivos;      // "*.nes" files of the open folder, any letter case
+    QLineEdit* Info_Directorio;
+    QLineEdit* Info_Archivo;
+    QPushButton* Boton_Abrir;
+    QPushButton* Boton_Cancel;
+
+    std::string Tag;         // "SI" after a confirmation, "NO" after Cancel, empty at first
+    bool Discarded = false;  // closed with the close box
+
+    struct Drive {
+        QString root, caption;
+    };
+    std::vector<Drive> Drives;
+
+    QString Folder() const { return folder_; }  // the folder open in Directorios
+    void Choose_Drive(int index);                // as choosing it in Unidades
+    void Open_Folder(const QString& path);       // as a double click on it in Directorios
+    QFileSystemModel* File_Model() const { return files_; }
+
+    void reject() override;  // Escape: as "&Cancel"
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Click_File(const QModelIndex& index);
+    void Preview_ROM();
+
+    QFileSystemModel* folders_;
+    Folder_Tree_Model* tree_;
+    QFileSystemModel* files_;
+    QString folder_;
+};
+
+// Shows the browser modally (created afresh after the close box) and returns its tag.
+std::string Show_ROM_Browser(QWidget* main_window);
+
+// The browser while it exists (hidden or shown), or nullptr.
+OpenROM* ROM_Browser();

@@ -1,0 +1,250 @@
+#include "driver/gui/main_window.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define MIRTAL_HAVE_XCB 1
+#endif
+
+#include "cartridge/gui/rom_info_window.h"
+#include "core/machine_state.h"
+#include "driver/commands.h"
+#include "driver/gui/keys_window.h"
+#include "driver/gui/screen_view.h"
+#include "driver/keyboard.h"
+#include "ui/gui/about_window.h"
+#include "ui/gui/options_dialog.h"
+#include "video/gui/skins.h"
+
+namespace {
+
+const char* const Panel3_Text = "Mirtal 32 - Ashfall Edition";
+const char* const Panel4_Text = "Old cartridges never die, they just get emulated.";
+
+QAction* Add(QMenu* menu, const char* caption, void (*command)() = nullptr) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    if (command) QObject::connect(a, &QAction::triggered, [command] { command(); });
+    return a;
+}
+
+// The joypad keys by the codes of the key map: letters by their upper-case codes, the cursor
+// keys 37..40. Other keys get 0, so that a character such as '&' (code 38) on a layout that
+// types it without Shift cannot pass for cursor up.
+int Virtual_Key(int qt_key) {
+    if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return qt_key;
+    switch (qt_key) {
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        default: return 0;
+    }
+}
+
+// No taskbar entry: on X11 the window asks the window manager to leave it out
+// (_NET_WM_STATE_SKIP_TASKBAR) before it is first mapped. Qt keeps a state set this way.
+// libxcb is already loaded by Qt's X11 platform plugin; it is looked up, not linked.
+void Skip_Taskbar(QWidget* window) {
+#ifdef MIRTAL_HAVE_XCB
+    if (QGuiApplication::platformName() != "xcb") return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return;
+    auto intern = reinterpret_cast<decltype(&xcb_intern_atom)>(dlsym(lib, "xcb_intern_atom"));
+    auto reply = reinterpret_cast<decltype(&xcb_intern_atom_reply)>(dlsym(lib, "xcb_intern_atom_reply"));
+    auto change = reinterpret_cast<decltype(&xcb_change_property)>(dlsym(lib, "xcb_change_property"));
+    auto flush = reinterpret_cast<decltype(&xcb_flush)>(dlsym(lib, "xcb_flush"));
+    if (intern && reply && change && flush) {
+        xcb_connection_t* c = x11->connection();
+        auto atom = [&](const char* name) {
+            xcb_intern_atom_reply_t* r = reply(c, intern(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+            xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(r);
+            return a;
+        };
+        xcb_atom_t state = atom("_NET_WM_STATE"), skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+        if (state != XCB_ATOM_NONE && skip != XCB_ATOM_NONE) {
+            change(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM, 32, 1, &skip);
+            flush(c);
+        }
+    }
+    dlclose(lib);
+#else
+    (void)window;
+#endif
+}
+
+}  // namespace
+
+Emu::Emu() {
+    // Close box only: no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(Emu_Caption);
+
+    Client = new QWidget(this);
+    Client->setAutoFillBackground(true);
+    QPalette white = Client->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Client->setPalette(white);
+    setCentralWidget(Client);
+    Skin = new Skin_Layer(Client);
+    Pant = new Screen_View(Client);
+    Pant->raise();
+
+    Build_Menus();
+    Build_Status_Bar();
+    resize(800, 600);
+
+    // Keys reach the window before any of its controls: they are taken where the window
+    // system delivers them, to the window itself.
+    winId();
+    windowHandle()->installEventFilter(this);
+}
+
+Emu::~Emu() = default;
+
+void Emu::Build_Menus() {
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu("File");
+    mnuOpen = Add(mnuFile, "&Open", Cmd_Open);
+    mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFile->addSeparator();
+    mnuROMInfo = Add(mnuFile, "ROM Info...");
+    connect(mnuROMInfo, &QAction::triggered, this, [this] { Show_ROM_Info(this); });
+    mnuFile->addSeparator();
+    mnuSend = Add(mnuFile, "Send ...");
+    mnuExit = Add(mnuFile, "E&xit", Cmd_Exit);
+
+    mnuEmulation = bar->addMenu("Emulation");
+    mnuStart = Add(mnuEmulation, "S&tart", Cmd_Start);
+    mnuPause = Add(mnuEmulation, "&Pause", Cmd_Pause);
+    mnuPause->setCheckable(true);
+    mnuReset = Add(mnuEmulation, "&Reset", Cmd_Reset);
+    mnuDebugger = Add(mnuEmulation, "&Debugger", Cmd_Debugger);
+    mnuVideo = mnuEmulation->addMenu("&Video");
+    for (const char* caption : {"Dobble Buffer", "Use Masks", "2X Mode (req. Dobble Buffer)",
+                                "Dirty Rectangle (Only in 2X)"}) {
+        QAction* a = Add(mnuVideo, caption);
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    mnuVideo->setEnabled(false);
+    mnuVideo->menuAction()->setEnabled(false);
+    // Paces the games to the console's rate; the host reads the check mark at each frame.
+    mnuLimitSpeed = Add(mnuEmulation, "&Limit Speed");
+    mnuLimitSpeed->setCheckable(true);
+    mnuLimitSpeed->setChecked(true);
+
+    mnuView = bar->addMenu("View");
+    mnuOptions = Add(mnuView, "Options");
+    connect(mnuOptions, &QAction::triggered, this, [this] { Show_Options(this); });
+    mnuSkins = mnuView->addMenu("Skins");
+    mnuLoadSkin = Add(mnuSkins, "Load...");
+    connect(mnuLoadSkin, &QAction::triggered, this, [this] { Skin->Load_Skin(); });
+    mnuSkinDefault = Add(mnuSkins, "Mirtal (default)");
+    connect(mnuSkinDefault, &QAction::triggered, this, [this] { Skin->Default_Skin(); });
+    mnuView->addSeparator();
+    mnuHome1 = Add(mnuView, "Mirtal 32 Home Page");
+    mnuHome2 = Add(mnuView, "Ashfall Team Home Page");
+
+    mnuHelp = bar->addMenu("Help");
+    mnuKeys = Add(mnuHelp, "&Keys");
+    connect(mnuKeys, &QAction::triggered, this, [this] { Show_Keys(this); });
+    mnuAbout = Add(mnuHelp, "&About Mirtal 32");
+    connect(mnuAbout, &QAction::triggered, this, [this] { Show_About(this); });
+
+    // A checkable item toggles itself when chosen; the machine state decides its mark.
+    connect(mnuPause, &QAction::triggered, this, [this] { Mirror_Menu(); });
+    Mirror_Menu();
+}
+
+void Emu::Build_Status_Bar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    const char* texts[4] = {"Frameskip :", "666", Panel3_Text, Panel4_Text};
+    const char* tips[4] = {"Frameskip :", "Tip: Frames Skiped, press + to increase or - to decrease", Panel3_Text,
+                           ""};
+    for (int i = 0; i < 4; ++i) {
+        StatusBar1[i] = new QLabel(texts[i]);
+        StatusBar1[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        StatusBar1[i]->setToolTip(tips[i]);
+        StatusBar1[i]->setMinimumWidth(i < 2 ? 72 : 0);
+        bar->addWidget(StatusBar1[i], i < 2 ? 0 : 1);
+    }
+}
+
+void Emu::Mirror_Menu() {
+    mnuStart->setEnabled(NES.Menu_Start_Enabled);
+    mnuPause->setEnabled(NES.Menu_Pause_Enabled);
+    mnuPause->setChecked(NES.Menu_Pause_Checked);
+    mnuReset->setEnabled(NES.Menu_Reset_Enabled);
+}
+
+void Emu::Set_Panel2(const QString& text) { StatusBar1[1]->setText(text); }
+
+void Emu::Show_Maximised() {
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    Skip_Taskbar(this);
+    showMaximized();
+}
+
+bool Emu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != windowHandle()) return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers m = key->modifiers();
+        const bool shift = m & Qt::ShiftModifier, ctrl = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
+        if (event->type() == QEvent::KeyPress) {
+            Key_Down(Virtual_Key(key->key()), shift, ctrl, alt);
+            for (QChar c : key->text()) Key_Press(c.unicode());
+        } else if (!key->isAutoRepeat()) {
+            // X11 repeats a held key as release-press pairs; the button stays held meanwhile.
+            Key_Up(Virtual_Key(key->key()), shift, ctrl, alt);
+        }
+    }
+    return false;
+}
+
+void Emu::closeEvent(QCloseEvent* event) {
+    Cmd_Exit();
+    event->accept();
+}
+
+void Emu::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (Report_Shown) {
+        Report_Shown = false;
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("shown_at_ns=%lld\n",
+                    (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+        std::fflush(stdout);
+    }
+}
+
+// Fixed border: once the window manager has maximised the window, its size is locked.
+void Emu::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!size_fixed_ && event->spontaneous() && isMaximized() && isVisible()) {
+        size_fixed_ = true;
+        setFixedSize(size());
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class Screen_View;
+class Skin_Layer;
+
+// Caption, menus and status bar of the game window.
+inline constexpr const char* Emu_Caption = "Mirtal 32 0.13 Ashfall";
+
+// The main window. Its client area holds the skin and, above it, the screen surface.
+class Emu : public QMainWindow {
+    Q_OBJECT
+public:
+    Emu();
+    ~Emu() override;
+
+    void Mirror_Menu();  // the Emulation items from NES.Menu_*
+    void Set_Panel2(const QString& text);
+    void Show_Maximised();
+
+    QWidget* Client = nullptr;
+    Screen_View* Pant = nullptr;
+    Skin_Layer* Skin = nullptr;
+    QLabel* StatusBar1[4]{};
+
+    QMenu *mnuFile = nullptr, *mnuEmulation = nullptr, *mnuView = nullptr, *mnuHelp = nullptr;
+    QMenu *mnuVideo = nullptr, *mnuSkins = nullptr;
+    QAction *mnuOpen = nullptr, *mnuROMInfo = nullptr, *mnuSend = nullptr, *mnuExit = nullptr;
+    QAction *mnuStart = nullptr, *mnuPause = nullptr, *mnuReset = nullptr, *mnuDebugger = nullptr;
+    QAction* mnuLimitSpeed = nullptr;
+    QAction *mnuOptions = nullptr, *mnuLoadSkin = nullptr, *mnuSkinDefault = nullptr;
+    QAction *mnuHome1 = nullptr, *mnuHome2 = nullptr;
+    QAction *mnuKeys = nullptr, *mnuAbout = nullptr;
+
+    // MIRTAL_BENCH_SHOWN: print the wall-clock time of the first paint (see window_main.cpp).
+    bool Report_Shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Build_Menus();
+    void Build_Status_Bar();
+    bool size_fixed_ = false;
+};

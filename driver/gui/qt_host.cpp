@@ -1,0 +1,165 @@
+#include "driver/gui/qt_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "cartridge/gui/rom_browser.h"
+#include "driver/gui/main_window.h"
+#include "driver/gui/screen_view.h"
+#include "ui/gui/debugger_window.h"
+
+namespace {
+
+// The console's frame rate, and its 32 slices of eight scanlines each.
+constexpr double Console_FPS = 60.0988;
+constexpr long Slices_Per_Frame = 32;
+const auto Frame_Period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    std::chrono::duration<double>(1.0 / Console_FPS));
+// Further behind than this (a modal dialog, a pause): start the pace afresh, no catching up.
+const auto Behind_Limit = 4 * Frame_Period;
+// Between frame boundaries the window system is served at most this often; one pass takes a
+// few microseconds, and serving it after every slice would cost more than the emulation.
+constexpr auto Serve_Interval = std::chrono::milliseconds(1);
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QMessageBox::Icon Box_Icon(Message_Icon icon) {
+    switch (icon) {
+        case Message_Icon::Error: return QMessageBox::Critical;
+        case Message_Icon::Warning: return QMessageBox::Warning;
+        case Message_Icon::Information: return QMessageBox::Information;
+        case Message_Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+[[noreturn]] void End_Now() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+Qt_Host::Qt_Host(Emu* window) : window_(window) {
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
+
+void Qt_Host::Serve_Events() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    last_served_ = Clock::now();
+}
+
+void Qt_Host::Yield(Yield_Point where) {
+    switch (where) {
+        case Yield_Point::Slice:
+            if (++slices_ % Slices_Per_Frame == 0) {
+                Frame_Boundary();
+                return;
+            }
+            [[fallthrough]];
+        case Yield_Point::Frame_Drawn:
+            if (Clock::now() - last_served_ >= Serve_Interval) Serve_Events();
+            return;
+        case Yield_Point::Debugger_Wait:
+            // Nothing runs until a button is pressed: sleep in the event loop meanwhile.
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            last_served_ = Clock::now();
+            return;
+        case Yield_Point::Command:
+            Serve_Events();
+            return;
+    }
+}
+
+void Qt_Host::Frame_Boundary() {
+    if (Bench_Frames > 0) Bench_Count();
+    if (!window_->mnuLimitSpeed->isChecked()) {
+        paced_ = false;
+        if (Clock::now() - last_served_ >= Serve_Interval) Serve_Events();
+        return;
+    }
+    Clock::time_point now = Clock::now();
+    if (!paced_ || now - deadline_ > Behind_Limit) {
+        deadline_ = now;
+        paced_ = true;
+    }
+    deadline_ += Frame_Period;
+    Serve_Events();
+    // Wait for the frame's time inside the event loop, so that menus and keys stay live.
+    while ((now = Clock::now()) < deadline_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now);
+        if (left >= std::chrono::milliseconds(2)) {
+            wake_.start(int(left.count()) - 1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        } else {
+            std::this_thread::sleep_until(deadline_);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+    wake_.stop();
+    last_served_ = Clock::now();
+}
+
+// Counts whole frames from the first frame boundary, so start-up is left out of the rate.
+void Qt_Host::Bench_Count() {
+    if (++bench_frames_ == 0) {
+        bench_start_ = Clock::now();
+        return;
+    }
+    if (bench_frames_ < Bench_Frames) return;
+    const double seconds = std::chrono::duration<double>(Clock::now() - bench_start_).count();
+    std::printf("frames=%ld seconds=%.3f fps=%.2f\n", Bench_Frames, seconds, double(Bench_Frames) / seconds);
+    End_Process();
+}
+
+void Qt_Host::Message_Box(const std::string& text, const std::string& title, Message_Icon icon) {
+    if (On_Message) {
+        On_Message(text, title, icon, false);
+        return;
+    }
+    QMessageBox box(Box_Icon(icon), Q(title), Q(text), QMessageBox::Ok, window_);
+    box.exec();
+}
+
+void Qt_Host::Fatal(const std::string& text, const std::string& title) {
+    if (On_Message) On_Message(text, title, Message_Icon::None, true);
+    else QMessageBox(QMessageBox::NoIcon, Q(title), Q(text), QMessageBox::Ok, window_).exec();
+    End_Process();
+}
+
+void Qt_Host::End_Process() {
+    if (On_End) {
+        On_End();
+        return;
+    }
+    End_Now();
+}
+
+// The frame loop sets the panel on every pass; the label is touched only when the text changes.
+void Qt_Host::Status_Panel2(const std::string& text) {
+    if (panel2_set_ && text == panel2_) return;
+    panel2_ = text;
+    panel2_set_ = true;
+    window_->Set_Panel2(Q(text));
+}
+
+void Qt_Host::Menu_Changed() { window_->Mirror_Menu(); }
+
+void Qt_Host::Front_Changed(bool whole) {
+    if (whole) window_->Pant->Place();
+    else window_->Pant->Cells_Changed();
+}
+
+void Qt_Host::Debugger_Show() { Debugger_Window_Show(window_); }
+void Qt_Host::Debugger_Hide() { Debugger_Window_Hide(); }
+void Qt_Host::Debugger_Fill(const std::string& registros, const std::string& disa) {
+    Debugger_Window_Fill(registros, disa);
+}
+
+std::string Qt_Host::Show_ROM_Browser() { return ::Show_ROM_Browser(window_); }

@@ -1,0 +1,19 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+// The front screen surface in the main window: it shows Screen.Pant[1]'s own pixels, so a
+// covered window repaints from them, and it stands where Screen.Pant_Left/Top/Width/Height say.
+class Screen_View : public QWidget {
+public:
+    explicit Screen_View(QWidget* client_area);
+    void Place();          // after the surfaces moved, were resized or were cleared
+    void Cells_Changed();  // the cells the last presentation copied
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QImage& Front();
+    QImage front_;
+};
