@@ -111,6 +111,7 @@ Place Find_Place(const std::string& text, std::size_t limit, const std::string& 
                 if (Same_Name(text.data() + a, e - a, key)) {
                     p.has_key = true;
                     p.value_begin = eq + 1;
+                    while (p.value_begin < l.end && Is_Blank(text[p.value_begin])) ++p.value_begin;
                     p.value_end = l.end;
                 }
             }
