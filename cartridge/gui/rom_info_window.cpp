@@ -47,7 +47,9 @@ ROM_Info_Form::ROM_Info_Form(QWidget* main_window)
     for (int row = 0; row < 12; ++row) {
         // The first row has no value, so its fixed caption may use the value column too.
         if (captions[row]) Captions[row] = Cell(this, captions[row], 8, row == 0 ? 201 : 81, row);
-        if (row != 0 && row != 8) Values[row] = Cell(this, values[row], 96, row == 2 ? 193 : 113, row);
+        // Every value gets the width of the widest, so "PRG*16K+CHR*8K=" and its number, or a
+        // long title, are not cut off.
+        if (row != 0 && row != 8) Values[row] = Cell(this, values[row], 96, 193, row);
     }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,5 +1,7 @@
 #include "ui/gui/about_window.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -10,21 +12,35 @@
 
 namespace {
 
-// Fonts the host may lack fall back to the nearest installed one of the same kind.
-QFont Font(const char* family, double points, bool bold, QFont::StyleHint kind) {
-    QFont font(family);
-    font.setStyleHint(kind);
+// The labels' fonts are Windows fonts that the host may lack: the first installed of a few
+// look-alikes, else the host's own sans-serif.
+QFont Font(const QStringList& families, double points, bool bold) {
+    QFont font(families.front());
+    for (const QString& family : families)
+        if (QFontDatabase::hasFamily(family)) {
+            font.setFamily(family);
+            break;
+        }
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
 }
 
-QLabel* Label(QWidget* parent, const QRect& place, QColor colour, const QFont& font,
-              const char* text) {
+const QStringList System_Font{"System", "Arial", "Liberation Sans", "Nimbus Sans", "Helvetica"};
+
+// A stand-in font may be wider than the one the window was laid out for: it then gets smaller,
+// so the wrapped text stays within `room` pixels and clear of what lies below.
+QLabel* Label(QWidget* parent, const QRect& place, QColor colour, QFont font, const char* text,
+              int room) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(place);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto height = [&] {
+        return QFontMetrics(font).boundingRect(QRect(0, 0, place.width(), 1000), Qt::TextWordWrap, text).height();
+    };
+    while (height() > room && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.25);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -48,7 +64,7 @@ QPixmap About_Picture() {
     paint.setRenderHint(QPainter::Antialiasing);
     paint.setPen(QPen(QColor(255, 0, 0), 2));
     paint.drawRoundedRect(QRectF(1, 1, 98, 30), 8, 8);
-    QFont font = Font("Sans Serif", 14, true, QFont::SansSerif);
+    QFont font = Font({"Sans Serif"}, 14, true);
     font.setStyleStrategy(QFont::NoSubpixelAntialias);  // colour fringes would break red on black
     paint.setFont(font);
     paint.setPen(QColor(255, 0, 0));
@@ -66,24 +82,27 @@ About_Form::About_Form(QWidget* main_window)
     setPalette(black);
     setAutoFillBackground(true);
 
-    const QFont system = Font("System", 9.75, true, QFont::SansSerif);
-    Labels[2] = Label(this, {8, 8, 339, 45}, QColor(255, 255, 0), system,
+    Labels[2] = Label(this, {8, 8, 339, 45}, QColor(255, 255, 0), Font(System_Font, 9.75, true),
                       "Mirtal is being programed since January of 1999. And had been ported to "
-                      "Win32 on November of 1999.");
+                      "Win32 on November of 1999.",
+                      45);
     Labels[3] = Label(this, {8, 64, 337, 41}, QColor(255, 0, 0),
-                      Font("Comic Sans MS", 9.75, false, QFont::Cursive),
+                      Font({"Comic Sans MS", "Comic Neue", "Comic Relief"}, 9.75, false),
                       "Don't Distribute this Emulator With ROMs, if ya do so, will be killing "
-                      "Programer's Honor Code.");
-    Labels[0] = Label(this, {8, 104, 337, 73}, QColor(0, 255, 0), system,
+                      "Programer's Honor Code.",
+                      40);
+    // This one's box reaches under the picture; its text must end above it.
+    Labels[0] = Label(this, {8, 104, 337, 73}, QColor(0, 255, 0), Font(System_Font, 9.75, true),
                       "Don't Blame us, if Mirtal 32, don't run on you pc, blame your pc instead ;) "
                       "We're not responsible, of any damage that this program could do to your "
-                      "system.");
+                      "system.",
+                      160 - 104);
     Image1 = new QLabel(this);
     Image1->setGeometry(120, 160, 100, 32);
     Image1->setPixmap(About_Picture());
     Labels[1] = Label(this, {8, 192, 345, 41}, QColor(255, 128, 0),
-                      Font("Verdana", 12, true, QFont::SansSerif),
-                      "Mirtal Team, is NOT afiliated with Nintendo in any kind.");
+                      Font({"Verdana", "DejaVu Sans", "Bitstream Vera Sans"}, 12, true),
+                      "Mirtal Team, is NOT afiliated with Nintendo in any kind.", 240 - 192);
 
     command1 = Button(this, "&We Rulz !", 32);
     Command2 = Button(this, "We Sux !", 200);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -26,9 +28,6 @@ QRect Twips(int left, int top, int width, int height) {
 QPlainTextEdit* Text_Box(QWidget* parent, const QRect& place) {
     auto* box = new QPlainTextEdit(parent);
     box->setGeometry(place);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(9);
-    box->setFont(font);
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -39,6 +38,22 @@ QPlainTextEdit* Text_Box(QWidget* parent, const QRect& place) {
     white.setColor(QPalette::Text, Qt::black);
     box->setPalette(white);
     return box;
+}
+
+// The host's fixed-width font at 9 points, made smaller where its lines are taller than the
+// boxes allow: seven lines must fit in Disa and three in Registros.
+QFont Box_Font(QPlainTextEdit* registros, QPlainTextEdit* disa) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(9);
+    auto room = [](QPlainTextEdit* box, int lines) {
+        box->ensurePolished();
+        int inside = box->height() - 2 * box->frameWidth() - 2 * int(box->document()->documentMargin());
+        return inside / lines;
+    };
+    const int line_room = std::min(room(registros, 3), room(disa, 7));
+    int pixels = QFontInfo(font).pixelSize();
+    while (pixels > 6 && QFontMetrics(font).lineSpacing() > line_room) font.setPixelSize(--pixels);
+    return font;
 }
 
 // The boxes take their texts with CR LF between lines.
@@ -89,6 +104,9 @@ Debugger_Form::Debugger_Form(QWidget* main_window)
     setFixedSize(Twips(0, 0, 3870, 3225).size());
     Registros = Text_Box(this, Twips(600, 60, 2655, 795));
     Disa = Text_Box(this, Twips(60, 960, 3795, 1635));
+    const QFont font = Box_Font(Registros, Disa);
+    Registros->setFont(font);
+    Disa->setFont(font);
     const int bar_tops[2] = {1680, 1860};
     for (int i = 0; i < 2; ++i) {
         Bars[i] = new QFrame(this);

@@ -46,16 +46,13 @@ void Draw_Title(QPainter& paint) {
     paint.drawText(title, Qt::AlignCenter, "MIRTAL 32");
 }
 
-// Four round buttons to each side, as on a hand-held game: colour only, no lettering.
-void Draw_Buttons(QPainter& paint) {
-    const QColor colours[4] = {QColor(200, 40, 40), QColor(230, 190, 40), QColor(40, 160, 70),
-                               QColor(40, 90, 200)};
-    paint.setPen(QPen(QColor(20, 20, 24), 2));
-    for (int i = 0; i < 4; ++i) {
-        paint.setBrush(colours[i]);
-        paint.drawEllipse(QPoint(70, 180 + 70 * i), 22, 22);
-        paint.drawEllipse(QPoint(730, 180 + 70 * i), 22, 22);
-    }
+// A speaker grille to each side of the screen.
+void Draw_Grilles(QPainter& paint) {
+    paint.setPen(QPen(QColor(120, 126, 140), 1));
+    paint.setBrush(QColor(10, 10, 14));
+    for (int left : {30, 690})
+        for (int row = 0; row < 12; ++row)
+            for (int col = 0; col < 4; ++col) paint.drawEllipse(QPoint(left + 12 + 25 * col, 150 + 25 * row), 6, 6);
 }
 
 }  // namespace
@@ -71,7 +68,7 @@ QPixmap Default_Skin_Picture() {
     paint.setPen(QPen(QColor(255, 255, 255, 18), 1));
     for (int y = 0; y < 600; y += 8) paint.drawLine(0, y, 800, y);
     Draw_Bezel(paint);
-    Draw_Buttons(paint);
+    Draw_Grilles(paint);
     Draw_Title(paint);
     return picture;
 }
