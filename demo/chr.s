@@ -97,10 +97,10 @@ pat0:
     px "...g.g.g..g.g.g."
     pic_end BLUE, RED, BLACK
 
-; The title letters M I R T A L 3 2, red with a black shadow.
+; The title letters M I R T A L 3 2, red ringed with black.
     tile_slot pat0, $80
     pic_begin 16, 2
-    pic_at 0, 0                     ; M
+    pic_at 1, 1                     ; M
     px "xxx........xxx"
     px "xxxx......xxxx"
     px "xxxxx....xxxxx"
@@ -115,7 +115,7 @@ pat0:
     px "xxx........xxx"
     px "xxx........xxx"
     px "xxx........xxx"
-    pic_at 16, 0                    ; I
+    pic_at 17, 1                    ; I
     px "..xxxxxxxxxx.."
     px "..xxxxxxxxxx.."
     px ".....xxxx....."
@@ -130,7 +130,7 @@ pat0:
     px ".....xxxx....."
     px "..xxxxxxxxxx.."
     px "..xxxxxxxxxx.."
-    pic_at 32, 0                    ; R
+    pic_at 33, 1                    ; R
     px "xxxxxxxxxxx..."
     px "xxxxxxxxxxxx.."
     px "xxx......xxxx."
@@ -145,7 +145,7 @@ pat0:
     px "xxx.......xxxx"
     px "xxx........xxx"
     px "xxx........xxx"
-    pic_at 48, 0                    ; T
+    pic_at 49, 1                    ; T
     px "xxxxxxxxxxxxxx"
     px "xxxxxxxxxxxxxx"
     px ".....xxxx....."
@@ -160,7 +160,7 @@ pat0:
     px ".....xxxx....."
     px ".....xxxx....."
     px ".....xxxx....."
-    pic_at 64, 0                    ; A
+    pic_at 65, 1                    ; A
     px ".....xxxx....."
     px "....xxxxxx...."
     px "...xxxxxxxx..."
@@ -175,7 +175,7 @@ pat0:
     px "xxx........xxx"
     px "xxx........xxx"
     px "xxx........xxx"
-    pic_at 80, 0                    ; L
+    pic_at 81, 1                    ; L
     px "xxx..........."
     px "xxx..........."
     px "xxx..........."
@@ -190,7 +190,7 @@ pat0:
     px "xxx..........."
     px "xxxxxxxxxxxxxx"
     px "xxxxxxxxxxxxxx"
-    pic_at 96, 0                    ; 3
+    pic_at 97, 1                    ; 3
     px "..xxxxxxxxx..."
     px ".xxxxxxxxxxx.."
     px "xxxx.....xxxx."
@@ -205,7 +205,7 @@ pat0:
     px "xxxx.....xxxx."
     px ".xxxxxxxxxxx.."
     px "..xxxxxxxxx..."
-    pic_at 112, 0                   ; 2
+    pic_at 113, 1                   ; 2
     px "..xxxxxxxxx..."
     px ".xxxxxxxxxxx.."
     px "xxxx.....xxxx."
@@ -220,7 +220,7 @@ pat0:
     px "xxxx.........."
     px "xxxxxxxxxxxxx."
     px "xxxxxxxxxxxxx."
-    pic_end BLUE, RED, BLACK
+    pic_end BLUE, RED, NO_SHADOW, BLACK
 
     font $A0, BLACK, GREEN, NO_SHADOW
 
@@ -277,16 +277,14 @@ pat1 = pat0 + $1000
     px "..####.."
     pic_end BLUE, RED, NO_SHADOW
 
-    tile_slot pat1, SPR_BIRD_UP
+    tile_slot pat1, SPR_BIRD_UP     ; a bird facing right, wings up and down
     pic_begin 1, 1
-    px "##......"
+    px ".#......"
     px ".##....."
-    px "..##.##."
-    px "..ggg#gr"
-    px ".ggggggr"
-    px "gggggg.."
-    px "........"
-    px "........"
+    px ".#r#.##."
+    px "..#r#rg#"
+    px "##rrrrr."
+    px ".######."
     pic_end BLUE, RED, NO_SHADOW
 
     tile_slot pat1, SPR_BIRD_DOWN
@@ -294,11 +292,11 @@ pat1 = pat0 + $1000
     px "........"
     px "........"
     px ".....##."
-    px "..ggg#gr"
-    px ".ggggggr"
-    px "ggg##g.."
+    px "...##rg#"
+    px "##rrrrr."
+    px ".##r###."
+    px "..#r#..."
     px "..##...."
-    px ".##....."
     pic_end BLUE, RED, NO_SHADOW
 
     tile_slot pat1, SPR_COIN_A

@@ -151,6 +151,8 @@ reset:
     bpl @init_status
     jsr fill_status
     jsr fill_oam
+    lda #>oam               ; sprites in place before the first picture: a sprite left at
+    sta OAM_DMA             ; (0, 0) would leave its square behind
 
     jsr wait_vblank
     lda #0
