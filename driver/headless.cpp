@@ -1,0 +1,257 @@
+#include "driver/headless.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/disassembler.h"
+#include "core/host.h"
+#include "core/machine_state.h"
+#include "driver/commands.h"
+#include "driver/png_writer.h"
+#include "ui/settings.h"
+#include "video/video_state.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: mirtal32 --headless ROM [--frames N] [--frame-skip N] [--keys SCRIPT] [--start-pc HEX]\n"
+    "                [--trace FILE] [--screenshot FILE.png] [--ini FILE]\n";
+
+constexpr int Passes_Per_Frame = 32;
+constexpr long Max_Frames = 1L << 26;  // keeps pass numbers far inside a long
+
+struct Key_Entry {
+    long frame;
+    uint8_t buttons;
+};
+
+struct Options {
+    std::string rom;
+    long frames = 600;
+    int frame_skip = 1;
+    std::vector<Key_Entry> keys;
+    std::optional<int32_t> start_pc;
+    std::string trace, screenshot, ini;
+};
+
+struct Usage_Error {
+    std::string what;
+};
+
+// The decimal digits only, in range.
+long Number(const std::string& text, long lo, long hi, const char* option) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw Usage_Error{std::string(option) + " needs a number, not \"" + text + "\""};
+    const long v = std::stol(text);
+    if (v < lo || v > hi)
+        throw Usage_Error{std::string(option) + " must be " + std::to_string(lo) + ".." + std::to_string(hi)};
+    return v;
+}
+
+int32_t Hex_Address(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        throw Usage_Error{"--start-pc needs a hexadecimal address 0..FFFF, not \"" + text + "\""};
+    return int32_t(std::stol(text, nullptr, 16));
+}
+
+// Pad_State bits: A B Select Start Up Down Left Right.
+uint8_t Buttons(const std::string& list, const std::string& entry) {
+    static const char* const names[8] = {"A", "B", "Select", "Start", "Up", "Down", "Left", "Right"};
+    uint8_t mask = 0;
+    if (list.empty()) return mask;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t plus = list.find('+', from);
+        const std::string name = list.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        const auto hit = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+        if (hit == std::end(names))
+            throw Usage_Error{"--keys: unknown button \"" + name + "\" in \"" + entry +
+                              "\" (A B Select Start Up Down Left Right)"};
+        mask |= uint8_t(1u << (hit - std::begin(names)));
+        if (plus == std::string::npos) return mask;
+        from = plus + 1;
+    }
+}
+
+// "120:Start 124: 300:Right+A"; a later entry for the same frame wins.
+std::vector<Key_Entry> Key_Script(const std::string& script) {
+    std::vector<Key_Entry> keys;
+    std::istringstream words(script);
+    std::string entry;
+    while (words >> entry) {
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string::npos) throw Usage_Error{"--keys: \"" + entry + "\" is not FRAME:BUTTONS"};
+        keys.push_back({Number(entry.substr(0, colon), 0, Max_Frames, "--keys frame"),
+                        Buttons(entry.substr(colon + 1), entry)});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key_Entry& a, const Key_Entry& b) { return a.frame < b.frame; });
+    return keys;
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    bool have_rom = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless") continue;
+        if (arg.rfind("--", 0) != 0) {
+            if (have_rom) throw Usage_Error{"only one ROM can be run, \"" + o.rom + "\" and \"" + arg + "\" given"};
+            o.rom = arg;
+            have_rom = true;
+            continue;
+        }
+        static const char* const valued[] = {"--frames", "--frame-skip", "--keys",      "--start-pc",
+                                             "--trace",  "--screenshot", "--ini"};
+        if (std::find(std::begin(valued), std::end(valued), arg) == std::end(valued))
+            throw Usage_Error{"unknown option " + arg};
+        if (i + 1 >= argc) throw Usage_Error{arg + " needs a value"};
+        const std::string value = argv[++i];
+        if (arg == "--frames") o.frames = Number(value, 1, Max_Frames, "--frames");
+        else if (arg == "--frame-skip") o.frame_skip = int(Number(value, 0, 20, "--frame-skip"));
+        else if (arg == "--keys") o.keys = Key_Script(value);
+        else if (arg == "--start-pc") o.start_pc = Hex_Address(value);
+        else if (arg == "--trace") o.trace = value;
+        else if (arg == "--screenshot") o.screenshot = value;
+        else o.ini = value;
+    }
+    if (!have_rom) throw Usage_Error{"no ROM given"};
+    return o;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+// As the ROM browser leaves them: the name and folder shown upper case, the real path kept.
+void Choose_ROM(const std::string& arg) {
+    std::string trimmed = arg;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::filesystem::path p(trimmed);
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(p, ec).parent_path();
+    std::string dir_text = dir.string();
+    if (dir_text.empty() || dir_text.back() != '/') dir_text += '/';
+    NES.ROM_File = Upper(p.filename().string());
+    NES.ROM_Dir = Upper(dir_text);
+    NES.ROM_Path = arg;
+}
+
+// Every message box of the run is one line on stderr, in the order the window would show them.
+struct Headless_Host final : Host {
+    long pass = 0;
+    long last_pass = 0;
+    const std::vector<Key_Entry>* keys = nullptr;
+    std::size_t next_key = 0;
+
+    // Keys of a frame go in at the end of the previous frame's last slice; the run ends
+    // with the last slice of the last frame.
+    void Yield(Yield_Point where) override {
+        if (where != Yield_Point::Slice) return;
+        while (next_key < keys->size() && Passes_Per_Frame * (*keys)[next_key].frame - 1 <= pass)
+            NES.Pad_State = (*keys)[next_key++].buttons;
+        if (pass == last_pass) NES.Emu_Paused = true;
+        ++pass;
+    }
+    void Message_Box(const std::string& text, const std::string& title, Message_Icon) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    }
+    void Fatal(const std::string& text, const std::string& title) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    }
+    void End_Process() override { std::exit(0); }
+    void Status_Panel2(const std::string&) override {}
+    void Menu_Changed() override {}
+    void Front_Changed(bool) override {}
+    void Debugger_Show() override {}
+    void Debugger_Hide() override {}
+    void Debugger_Fill(const std::string&, const std::string&) override {}
+    std::string Show_ROM_Browser() override { return ""; }
+};
+
+std::FILE* Trace_File = nullptr;
+
+// Written before each instruction runs; the disassembly must not move the program.
+void Trace_Line() {
+    const int32_t pc = NES.Reg_PC;
+    const uint8_t op = NES.Cur_Opcode;
+    const int32_t ea = NES.Eff_Addr;
+    const std::string text = Disassemble_Line();
+    NES.Reg_PC = pc;
+    NES.Cur_Opcode = op;
+    NES.Eff_Addr = ea;
+    std::fprintf(Trace_File, "%-32s A:%02X X:%02X Y:%02X P:%02X SP:%02X\n", text.c_str(), NES.Reg_A, NES.Reg_X,
+                 NES.Reg_Y, Pack_Status(), NES.Reg_S);
+}
+
+int Run(const Options& o) {
+    Headless_Host host;
+    host.keys = &o.keys;
+    host.last_pass = Passes_Per_Frame * o.frames - 1;
+    The_Host = &host;
+    if (!o.ini.empty()) INI_Path = o.ini;
+
+    Start_Up();
+    NES.Frame_Skip = int16_t(o.frame_skip);
+
+    Choose_ROM(o.rom);
+    Load_Confirmed();
+    if (!NES.ROM_Ready) return 1;
+
+    if (o.start_pc) NES.Reg_PC = *o.start_pc;
+    while (host.next_key < o.keys.size() && o.keys[host.next_key].frame == 0)
+        NES.Pad_State = o.keys[host.next_key++].buttons;
+    if (Trace_File) Trace_Hook = Trace_Line;
+
+    const auto t0 = std::chrono::steady_clock::now();
+    Cmd_Start();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Trace_Hook = nullptr;
+    if (Trace_File && (std::fflush(Trace_File) != 0 || std::ferror(Trace_File))) {
+        std::fprintf(stderr, "mirtal32: cannot write the trace %s\n", o.trace.c_str());
+        return 2;
+    }
+    if (NES.CPU_Fault) return 3;
+
+    if (!o.screenshot.empty() && !Write_PNG(o.screenshot, Screen.Pant[1])) {
+        std::fprintf(stderr, "mirtal32: cannot write the screenshot %s\n", o.screenshot.c_str());
+        return 2;
+    }
+    std::printf("frames=%ld seconds=%.6f fps=%.1f\n", o.frames, seconds, seconds > 0 ? double(o.frames) / seconds : 0.0);
+    return 0;
+}
+
+}  // namespace
+
+int Headless_Main(int argc, char** argv) {
+    Options o;
+    try {
+        o = Parse(argc, argv);
+    } catch (const Usage_Error& e) {
+        std::fprintf(stderr, "mirtal32: %s\n%s", e.what.c_str(), Usage);
+        return 2;
+    }
+    if (!o.trace.empty()) {
+        Trace_File = std::fopen(o.trace.c_str(), "w");
+        if (!Trace_File) {
+            std::fprintf(stderr, "mirtal32: cannot write the trace %s\n%s", o.trace.c_str(), Usage);
+            return 2;
+        }
+        static char buffer[1 << 16];
+        std::setvbuf(Trace_File, buffer, _IOFBF, sizeof buffer);
+    }
+    const int status = Run(o);
+    if (Trace_File) std::fclose(Trace_File);
+    Trace_File = nullptr;
+    return status;
+}
