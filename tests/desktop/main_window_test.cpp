@@ -1,0 +1,451 @@
+#include "driver/gui/main_window.h"
+
+#include <QAction>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+
+#include "cartridge/gui/rom_browser.h"
+#include "core/machine_state.h"
+#include "driver/commands.h"
+#include "driver/gui/keys_window.h"
+#include "driver/gui/qt_host.h"
+#include "driver/gui/screen_view.h"
+#include "tests/support/recording_host.h"
+#include "ui/gui/debugger_window.h"
+#include "ui/gui/options_dialog.h"
+#include "ui/settings.h"
+#include "video/gui/skins.h"
+#include "video/video_state.h"
+#include "window_fixture.h"
+
+namespace {
+
+std::string S(const QString& q) { return q.toStdString(); }
+
+// A menu as text: items joined by " | ", "-" for a separator, a submenu's items in braces,
+// [shortcut], (x)/( ) for a checked/unchecked check item, ~ for a disabled item.
+std::string Outline(const QMenu* menu) {
+    std::string out;
+    for (QAction* a : menu->actions()) {
+        if (!out.empty()) out += " | ";
+        if (a->isSeparator()) {
+            out += "-";
+            continue;
+        }
+        out += S(a->text());
+        if (!a->shortcut().isEmpty()) out.append("[").append(S(a->shortcut().toString())).append("]");
+        if (a->isCheckable()) out += a->isChecked() ? "(x)" : "( )";
+        if (!a->isEnabled()) out += "~";
+        if (a->menu()) out.append("{").append(Outline(a->menu())).append("}");
+    }
+    return out;
+}
+
+struct Main_Window_Test : ::testing::Test {
+    Temp_Dir dir;
+    std::unique_ptr<Emu> window;
+    std::unique_ptr<Qt_Host> host;
+    std::vector<Recorded_Message> boxes;
+    int ends = 0;
+    Host* saved_host = nullptr;
+
+    void SetUp() override {
+        NES = Machine_State{};
+        Screen = Video_State{};
+        INI_Path = (dir / "mirtal32.ini").string();
+        window = std::make_unique<Emu>();
+        host = std::make_unique<Qt_Host>(window.get());
+        host->On_Message = [this](const std::string& text, const std::string& title, Message_Icon icon,
+                                  bool fatal) { boxes.push_back({text, title, icon, fatal}); };
+        host->On_End = [this] { ++ends; };
+        saved_host = The_Host;
+        The_Host = host.get();
+        Start_Up();
+        window->show();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window.get()) w->hide();
+        if (OpenROM* b = ROM_Browser()) delete b;
+        window.reset();
+        host.reset();
+        The_Host = saved_host;
+        INI_Path.clear();
+        NES = Machine_State{};
+    }
+
+    // The Emulation menu's three command items.
+    std::string States() const {
+        auto on = [](QAction* a) { return std::string(a->isEnabled() ? "on" : "off"); };
+        return "Start:" + on(window->mnuStart) + " Pause:" + on(window->mnuPause) +
+               (window->mnuPause->isChecked() ? ",checked" : "") + " Reset:" + on(window->mnuReset);
+    }
+
+    fs::path Cartridge(const std::string& name, const Bytes& bytes = Test_Cartridge()) {
+        Write_File(dir / name, bytes);
+        return dir / name;
+    }
+    // Chosen and loaded as a confirmed Open does.
+    void Place(const std::string& name = "game.nes") {
+        NES.ROM_Path = Cartridge(name).string();
+        Load_Confirmed();
+    }
+
+    // Runs the item's command; `inside` runs inside the loop's yields after `ms`. A guard
+    // pauses a loop that nothing else ends, so that no test can hang.
+    void Run(QAction* item, std::function<void()> inside, int ms = 100) {
+        bool done = false;
+        QTimer::singleShot(ms, [inside, &done] {
+            inside();
+            done = true;
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the frame loop was still running";
+            NES.Emu_Paused = true;
+        });
+        guard.start(8000);
+        item->trigger();
+        Wait_Until([&] { return done; }, 3000);
+    }
+
+    // In the browser: open the folder, click the file, press one of the buttons.
+    static void Browse(QWidget* modal, const fs::path& folder, const std::string& file, bool confirm) {
+        auto* b = qobject_cast<OpenROM*>(modal);
+        ASSERT_NE(b, nullptr);
+        b->Open_Folder(QString::fromStdString(folder.string()));
+        QModelIndex i;
+        ASSERT_TRUE(Wait_Until([&] {
+            i = b->File_Model()->index(QString::fromStdString((folder / file).string()));
+            return i.isValid() && b->Archivos->visualRect(i).isValid();
+        }));
+        QTest::mouseClick(b->Archivos->viewport(), Qt::LeftButton, {}, b->Archivos->visualRect(i).center());
+        (confirm ? b->Boton_Abrir : b->Boton_Cancel)->click();
+    }
+};
+
+TEST_F(Main_Window_Test, CaptionMenusAndStatusBarAsDesigned) {
+    EXPECT_EQ(S(window->windowTitle()), "Mirtal 32 0.13 Ashfall");
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    std::vector<std::string> titles;
+    for (QAction* a : window->menuBar()->actions()) titles.push_back(S(a->text()));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Emulation", "View", "Help"}));
+    EXPECT_EQ(Outline(window->mnuFile), "&Open[Ctrl+A] | - | ROM Info... | - | Send ... | E&xit");
+    EXPECT_EQ(Outline(window->mnuEmulation),
+              "S&tart~ | &Pause( )~ | &Reset~ | &Debugger | &Video~{Dobble Buffer(x) | Use Masks(x) | "
+              "2X Mode (req. Dobble Buffer)(x) | Dirty Rectangle (Only in 2X)(x)} | &Limit Speed(x)");
+    EXPECT_EQ(Outline(window->mnuView),
+              "Options | Skins{Load... | Mirtal (default)} | - | Mirtal 32 Home Page | Ashfall Team Home Page");
+    EXPECT_EQ(Outline(window->mnuHelp), "&Keys | &About Mirtal 32");
+
+    const char* texts[4] = {"Frameskip :", "", "Mirtal 32 - Ashfall Edition",
+                            "Old cartridges never die, they just get emulated."};
+    const char* tips[4] = {"Frameskip :", "Tip: Frames Skiped, press + to increase or - to decrease",
+                           "Mirtal 32 - Ashfall Edition", ""};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(S(window->StatusBar1[i]->text()), texts[i]) << "panel " << i + 1;
+        EXPECT_EQ(S(window->StatusBar1[i]->toolTip()), tips[i]) << "panel " << i + 1;
+        EXPECT_EQ(window->StatusBar1[i]->parentWidget(), window->statusBar());
+    }
+}
+
+TEST_F(Main_Window_Test, Panel2ShowsTheStoredTextAtStartUpWithoutApplyingIt) {
+    Write_INI("Options", "Frameskip", "13");
+    Start_Up();
+    EXPECT_EQ(S(window->StatusBar1[1]->text()), "13");
+    EXPECT_EQ(NES.Frame_Skip, 1);
+}
+
+TEST_F(Main_Window_Test, ItemsWithoutActionDoNothing) {
+    const Machine_State before = NES;
+    for (QAction* a : {window->mnuSend, window->mnuHome1, window->mnuHome2}) a->trigger();
+    Wait_Until([] { return false; }, 50);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(NES.Emu_Running, before.Emu_Running);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(Main_Window_Test, StartWithoutACartridgeWarns) {
+    Cmd_Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Some errors were found for this action, please try again, if the error/Bug, persist then email "
+              "us at : bugs@mirtal32.example.org!!!");
+    EXPECT_EQ(boxes[0].title, "Mirtal 32");
+    EXPECT_EQ(boxes[0].icon, Message_Icon::Warning);
+}
+
+// Load, start, pause, resume, reset: the items follow the machine state throughout.
+TEST_F(Main_Window_Test, MenuStatesThroughLoadStartPauseResumeAndReset) {
+    EXPECT_EQ(States(), "Start:off Pause:off Reset:off");
+    Place();
+    EXPECT_EQ(States(), "Start:on Pause:off Reset:off");
+    EXPECT_EQ(window->Pant->geometry(), QRect(260, 180, 256, 240)) << "before the first run";
+
+    std::string running, paused;
+    Run(window->mnuStart, [&] {
+        running = States();
+        window->mnuPause->trigger();
+        paused = States();
+    });
+    EXPECT_EQ(running, "Start:off Pause:on Reset:on");
+    EXPECT_EQ(paused, "Start:off Pause:on,checked Reset:on");
+    EXPECT_EQ(States(), paused);
+    EXPECT_FALSE(NES.Emu_Running);
+    EXPECT_EQ(window->Pant->geometry(), QRect(140, 35, 512, 480));
+
+    std::string resumed;
+    Run(window->mnuPause, [&] {
+        resumed = States() + (NES.Emu_Running ? " running" : "");
+        NES.CPU_Mem[0x0300] = 0x77;  // a RAM value the game set
+        window->mnuReset->trigger();
+        QTimer::singleShot(50, [&] {
+            EXPECT_TRUE(std::all_of(NES.SPR_Mem.begin(), NES.SPR_Mem.end(), [](uint8_t v) { return v == 240; }));
+            EXPECT_EQ(NES.CPU_Mem[0x0300], 0x77) << "Reset keeps RAM";
+            EXPECT_EQ(States(), "Start:off Pause:on Reset:on");
+            EXPECT_TRUE(NES.Emu_Running);
+            window->mnuPause->trigger();
+        });
+    });
+    EXPECT_EQ(resumed, "Start:off Pause:on Reset:on running");
+    EXPECT_TRUE(Wait_Until([] { return !NES.Emu_Running; }));
+    EXPECT_EQ(States(), "Start:off Pause:on,checked Reset:on");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Main_Window_Test, OpenWhileRunningPausesAndCancelKeepsThePause) {
+    Place();
+    std::string in_browser, after;
+    Run(window->mnuStart, [&] {
+        While_Modal([&](QWidget* m) {
+            in_browser = States() + (NES.Emu_Paused ? " paused" : "");
+            Browse(m, dir.path, "game.nes", false);
+        });
+        window->mnuOpen->trigger();
+        after = States();
+    });
+    EXPECT_EQ(in_browser, "Start:off Pause:on,checked Reset:on paused");
+    EXPECT_EQ(after, "Start:off Pause:on,checked Reset:on");
+    EXPECT_TRUE(NES.Emu_Paused);
+    EXPECT_FALSE(NES.Emu_Running);
+}
+
+TEST_F(Main_Window_Test, OpenWhileRunningConfirmedRunsTheNewGame) {
+    Place();
+    Cartridge("second.nes", Test_Cartridge("Second Game"));
+    bool ran_again = false;
+    Run(window->mnuStart, [&] {
+        While_Modal([&](QWidget* m) { Browse(m, dir.path, "second.nes", true); });
+        window->mnuOpen->trigger();
+        QTimer::singleShot(50, [&] {
+            ran_again = NES.Emu_Running && !NES.Emu_Paused;
+            window->mnuPause->trigger();
+        });
+    });
+    EXPECT_TRUE(Wait_Until([] { return !NES.Emu_Running; }));
+    EXPECT_TRUE(ran_again);
+    EXPECT_EQ(NES.ROM_File, "SECOND.NES");
+    EXPECT_EQ(NES.ROM_InternalName, "Second Game");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Open while paused releases the pause first; the browser comes after the next pause.
+TEST_F(Main_Window_Test, OpenWhilePausedResumesFirst) {
+    Place();
+    Run(window->mnuStart, [&] { window->mnuPause->trigger(); });
+    ASSERT_TRUE(NES.Emu_Paused);
+    bool resumed = false, browser_after_pause = false;
+    Run(window->mnuOpen, [&] {
+        resumed = NES.Emu_Running && !NES.Emu_Paused && !window->mnuPause->isChecked();
+        While_Modal([&](QWidget* m) {
+            browser_after_pause = NES.Emu_Paused && !NES.Emu_Running;
+            Browse(m, dir.path, "game.nes", false);
+        });
+        window->mnuPause->trigger();
+    });
+    EXPECT_TRUE(resumed);
+    EXPECT_TRUE(browser_after_pause);
+    EXPECT_EQ(States(), "Start:off Pause:on,checked Reset:on");
+}
+
+TEST_F(Main_Window_Test, OpeningAFileThatIsNoCartridgeReportsItThenStartWarns) {
+    Write_File(dir / "junk.nes", std::string("this is no cartridge at all"));
+    While_Modal([&](QWidget* m) { Browse(m, dir.path, "junk.nes", true); });
+    window->mnuOpen->trigger();  // not running: Open resumes nothing, as no game was paused
+    Wait_Until([&] { return QApplication::activeModalWidget() == nullptr && NES.Menu_Pause_Checked; }, 1000);
+    std::vector<std::string> seen;
+    for (const Recorded_Message& b : boxes) seen.push_back(b.title + ": " + b.text);
+    ASSERT_EQ(seen.size(), 2u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[0], "Sorry: There's some fault trying to open this ROM (JUNK.NES), please check the path and "
+                       "the file itself.");
+    EXPECT_EQ(boxes[0].icon, Message_Icon::Error);
+    EXPECT_EQ(boxes[1].title, "Mirtal 32");
+    EXPECT_EQ(boxes[1].icon, Message_Icon::Warning);
+    EXPECT_EQ(States(), "Start:off Pause:off,checked Reset:off");
+}
+
+TEST_F(Main_Window_Test, TheScreenShowsTheDoubledPictureFromItsOwnPixels) {
+    QImage before = window->Pant->grab().toImage();
+    EXPECT_EQ(before.size(), QSize(256, 240));
+    EXPECT_EQ(before.pixel(10, 10) & 0xFFFFFF, 0u) << "black before the first run";
+    Place();
+    QImage shown;
+    Run(window->mnuStart, [&] {
+        shown = window->Pant->grab().toImage();
+        window->mnuPause->trigger();
+    });
+    ASSERT_EQ(shown.size(), QSize(512, 480));
+    const Surface& front = Screen.Pant[1];
+    for (QPoint p : {QPoint(0, 0), QPoint(5, 5), QPoint(15, 15), QPoint(16, 16), QPoint(40, 5), QPoint(500, 470)})
+        EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, front.at(p.x(), p.y())) << p.x() << "," << p.y();
+    EXPECT_NE(front.at(5, 5), front.at(40, 5)) << "tile 1 in the first cell, tile 0 beside it";
+    EXPECT_EQ(front.at(15, 15), front.at(0, 0)) << "the 8x8 tile fills a doubled 16x16 block";
+    EXPECT_NE(front.at(16, 16), front.at(0, 0));
+    // The skin stands behind the screen, at the client area's corner.
+    EXPECT_EQ(window->Skin->parentWidget(), window->Client);
+    EXPECT_EQ(window->Skin->pos(), QPoint(0, 0));
+    const QObjectList order = window->Client->children();
+    EXPECT_LT(order.indexOf(window->Skin), order.indexOf(window->Pant));
+}
+
+TEST_F(Main_Window_Test, KeysReachTheWindowBeforeItsControls) {
+    auto* box = new QLineEdit(window->Client);  // a control that takes keys itself
+    box->show();
+    box->setFocus();
+    QWindow* w = window->windowHandle();
+    QTest::keyPress(w, Qt::Key_Z);
+    QTest::keyPress(w, Qt::Key_Right);
+    EXPECT_EQ(NES.Pad_State, 0x81);
+    QTest::keyRelease(w, Qt::Key_Z);
+    EXPECT_EQ(NES.Pad_State, 0x80);
+    QTest::keyPress(w, Qt::Key_X, Qt::ShiftModifier);
+    QTest::keyPress(w, Qt::Key_Ampersand);  // code 38 like cursor up, but no cursor key
+    QTest::keyPress(w, Qt::Key_Percent);
+    EXPECT_EQ(NES.Pad_State, 0x80);
+    QTest::keyRelease(w, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(NES.Pad_State, 0x80) << "released with Shift held: still held";
+
+    QTest::keyClick(w, Qt::Key_Plus);
+    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(NES.Frame_Skip, 3);
+    QTest::keyClick(w, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(NES.Frame_Skip, 2);
+    EXPECT_EQ(S(window->StatusBar1[1]->text()), "") << "the panel changes with the next pass only";
+    EXPECT_TRUE(box->text().startsWith("z")) << "the control still gets the keys afterwards";
+    EXPECT_TRUE(box->text().contains("&%"));
+}
+
+TEST_F(Main_Window_Test, FrameSkipKeysShowInPanel2DuringARun) {
+    Place();
+    std::string shown;
+    Run(window->mnuStart, [&] {
+        QTest::keyClick(window->windowHandle(), Qt::Key_Plus);
+        QTimer::singleShot(50, [&] {
+            shown = S(window->StatusBar1[1]->text());
+            window->mnuPause->trigger();
+        });
+    });
+    EXPECT_TRUE(Wait_Until([] { return !NES.Emu_Running; }));
+    EXPECT_EQ(shown, "2");
+}
+
+// With "&Limit Speed" the frames keep the console's pace, and keys are handled meanwhile;
+// without it the same frames take a fraction of that time.
+TEST_F(Main_Window_Test, LimitSpeedPacesFramesAndKeepsKeysLive) {
+    Place();
+    host->Bench_Frames = 30;
+    host->On_End = [] { NES.Emu_Paused = true; };
+    bool key_seen_while_running = false;
+    QTimer::singleShot(150, [&] {
+        QTest::keyPress(window->windowHandle(), Qt::Key_S);
+        key_seen_while_running = NES.Emu_Running && (NES.Pad_State & 0x08);
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    window->mnuStart->trigger();
+    const double paced = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(paced, 30 / 60.0988 * 0.98);
+    EXPECT_LT(paced, 3.0);
+    EXPECT_TRUE(key_seen_while_running);
+
+    window->mnuLimitSpeed->trigger();
+    EXPECT_FALSE(window->mnuLimitSpeed->isChecked());
+    host = std::make_unique<Qt_Host>(window.get());
+    The_Host = host.get();
+    host->Bench_Frames = 120;
+    host->On_End = [] { NES.Emu_Paused = true; };
+    t0 = std::chrono::steady_clock::now();
+    Cmd_Start();
+    const double unpaced = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(unpaced, 120 / 60.0988 / 2) << "unlimited runs as fast as the host allows";
+}
+
+TEST_F(Main_Window_Test, ExitAndTheCloseBoxEndTheProcess) {
+    window->mnuExit->trigger();
+    EXPECT_EQ(ends, 1);
+    window->close();
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(Main_Window_Test, MenuItemsOpenTheirWindows) {
+    std::vector<std::string> seen;
+    auto title_of_modal = [&](QAction* item) {
+        While_Modal([&](QWidget* m) { seen.push_back(S(m->windowTitle())); });
+        item->trigger();
+    };
+    title_of_modal(window->mnuROMInfo);
+    title_of_modal(window->mnuAbout);
+    While_Modal([&](QWidget* m) {
+        auto* keys = qobject_cast<QDialog*>(m);
+        ASSERT_NE(dynamic_cast<Keys_Form*>(m), nullptr);
+        seen.push_back(S(m->windowTitle()));
+        std::string labels;
+        for (QLabel* l : dynamic_cast<Keys_Form*>(m)->Labels) labels += S(l->text()) + ";";
+        seen.push_back(labels);
+        dynamic_cast<Keys_Form*>(m)->OK->click();
+        seen.push_back(keys->isVisible() ? "still shown" : "hidden by OK");
+    });
+    window->mnuKeys->trigger();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Mirtal Game Information", "About Mirtal 32", "Keys ...",
+                                              "A = Select;Z = Button A;Cursor Keys = Pad;S = Start;X = Button B;",
+                                              "hidden by OK"}));
+
+    window->mnuOptions->trigger();  // modeless
+    ASSERT_NE(Options_Window(), nullptr);
+    EXPECT_TRUE(Options_Window()->isVisible());
+
+    window->mnuDebugger->trigger();
+    EXPECT_TRUE(NES.Debug_Mode);
+    ASSERT_NE(Debugger_Window(), nullptr);
+    EXPECT_TRUE(Debugger_Window()->isVisible());
+    window->mnuDebugger->trigger();
+    EXPECT_FALSE(NES.Debug_Mode);
+    EXPECT_FALSE(Debugger_Window()->isVisible());
+
+    QString filters;
+    Choose_Skin_File = [&](QWidget*, const QString& f) {
+        filters = f;
+        return QString();
+    };
+    window->mnuLoadSkin->trigger();
+    EXPECT_EQ(S(filters), "JPG Files (*.jpg);;GIF Files (*.gif);;BMP Files (*.bmp)");
+    window->mnuSkinDefault->trigger();
+    EXPECT_TRUE(window->Skin->Image2->isVisibleTo(window.get()));
+}
+
+}  // namespace
