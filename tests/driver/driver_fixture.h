@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -63,6 +64,26 @@ struct Driver_Test : ::testing::Test {
     static void Idle_Program() {
         Program({0x4C, 0x00, 0x80});
         Poke(0x9000, {0xE6, 0x10, 0x40});  // INC $10; RTI
+    }
+
+    // A one-page mapper-0 cartridge file whose program starts at $C000 (reset vector);
+    // returns its path. Choose() makes it the file the next load reads.
+    std::string Cartridge(const std::string& name, std::initializer_list<uint8_t> code) const {
+        std::string bytes = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        bytes.resize(16 + 16384 + 8192, '\0');
+        std::size_t at = 16;
+        for (uint8_t b : code) bytes[at++] = char(b);
+        const std::size_t vectors = 16 + 16384 - 6;  // NMI, reset, IRQ/BRK: all $C000
+        for (std::size_t v = vectors; v < vectors + 6; v += 2) bytes[v] = 0x00, bytes[v + 1] = char(0xC0);
+        const std::string path = (dir / name).string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+    static void Choose(const std::string& path) {
+        NES.ROM_Path = path;
+        NES.ROM_File = std::filesystem::path(path).filename().string();
     }
 
     // Runs Frame_Loop until `passes` slices have run, pausing in the last one's yield.
