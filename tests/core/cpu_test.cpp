@@ -422,3 +422,31 @@ TEST_F(Fatal_Test, WithoutAHostTheCoreStillStops) {
     EXPECT_TRUE(NES.CPU_Fault);
     EXPECT_EQ(NES.Reg_X, 0);
 }
+
+// Random images from random registers, the program counter included: whatever runs, every
+// access stays inside the image (the sanitizer build checks each one) and the extra element stays 0.
+TEST_F(Addressing_Test, RandomProgramsStayInsideTheImage) {
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (int round = 0; round < 200; ++round) {
+        SetUp();
+        for (int32_t a = 0; a < 0x10000; ++a) {  // no undefined opcode or SED, so runs go on longer
+            const uint8_t b = next() & 0xFF;
+            NES.CPU_Mem[a] = NES.Opcode_Table[b].Mode == Addr_Unknown || b == 0xF8 ? 0xEA : b;
+        }
+        NES.Reg_PC = static_cast<int32_t>(next()) - (1 << 23);
+        NES.Reg_A = next();
+        NES.Reg_X = next();
+        NES.Reg_Y = next();
+        NES.Reg_S = next();
+        NES.VRAM_Addr = next() & 0xFFFF;
+        Unpack_Status(next() & ~0x08);
+        for (int slice = 0; slice < 20 && !NES.CPU_Fault; ++slice) {  // PLP may still set D
+            Run_CPU(688);
+            ASSERT_GE(NES.Reg_PC, 0);
+            ASSERT_LE(NES.Reg_PC, 0xFFFF);
+        }
+        ASSERT_EQ(NES.CPU_Mem[65536], 0);
+        ASSERT_EQ(NES.PPU_Mem[65536], 0);
+    }
+}

@@ -13,11 +13,11 @@ struct Json_Value {
     bool boolean = false;
     std::string text;
     std::vector<Json_Value> items;
-    std::vector<std::pair<std::string, Json_Value>> fields;
+    std::vector<std::string> keys;  // an object's field names, beside their values in items
 
     const Json_Value* Field(std::string_view name) const {
-        for (const auto& [key, value] : fields)
-            if (key == name) return &value;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == name) return &items[i];
         return nullptr;
     }
 };
@@ -142,8 +142,9 @@ private:
             std::string key;
             if (!String(key)) return false;
             if (!Eat(':')) return Fail("':' expected");
-            out.fields.emplace_back(std::move(key), Json_Value{});
-            if (!Value(out.fields.back().second, depth + 1)) return false;
+            out.keys.push_back(std::move(key));
+            out.items.emplace_back();
+            if (!Value(out.items.back(), depth + 1)) return false;
         } while (Eat(','));
         return Eat('}') || Fail("',' or '}' expected");
     }
