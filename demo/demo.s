@@ -77,6 +77,9 @@ STATUS_TIME  = 27
 .segment "ZEROPAGE"
 ptr:         .res 2
 temp:        .res 1
+speed:       .res 1
+limit_lo:    .res 1
+limit_hi:    .res 1
 pad:         .res 1
 frame:       .res 2         ; NMIs taken since the picture was switched on
 
@@ -261,66 +264,58 @@ read_pad:
 
 ; One pixel a frame, two with B held; facing where it last went; waving with A.
 move_player:
-    lda #1
+    ldy #1
     bit pad
-    bvc @speed
-    lda #2
-@speed:
-    sta temp
+    bvc @walk
+    ldy #2
+@walk:
+    sty speed
 
+    lda #X_MIN
+    ldy #X_MAX
+    jsr set_limits
     lda pad
     and #BUTTON_RIGHT
     beq @not_right
+    lda speed
+    sta temp
     lda player_x
-    clc
-    adc temp
-    cmp #X_MAX + 1
-    bcc @right
-    lda #X_MAX
-@right:
+    jsr step_within
     sta player_x
     lda #0
     sta player_attr
 @not_right:
-
     lda pad
     and #BUTTON_LEFT
     beq @not_left
+    lda speed
+    jsr negate_into_temp
     lda player_x
-    sec
-    sbc temp
-    cmp #X_MIN
-    bcs @left
-    lda #X_MIN
-@left:
+    jsr step_within
     sta player_x
     lda #ATTR_MIRROR
     sta player_attr
 @not_left:
 
+    lda #Y_MIN
+    ldy #Y_MAX
+    jsr set_limits
     lda pad
     and #BUTTON_DOWN
     beq @not_down
+    lda speed
+    sta temp
     lda player_y
-    clc
-    adc temp
-    cmp #Y_MAX + 1
-    bcc @down
-    lda #Y_MAX
-@down:
+    jsr step_within
     sta player_y
 @not_down:
-
     lda pad
     and #BUTTON_UP
     beq @not_up
+    lda speed
+    jsr negate_into_temp
     lda player_y
-    sec
-    sbc temp
-    cmp #Y_MIN
-    bcs @up
-    lda #Y_MIN
-@up:
+    jsr step_within
     sta player_y
 @not_up:
 
@@ -332,38 +327,34 @@ move_player:
     sta player_tile
     rts
 
-; A ball that would leave the playfield turns back instead of moving.
+; Balls, birds and the ghost turn round at the walls.
 move_balls:
     ldx #BALLS - 1
 @ball:
+    lda #X_MIN
+    ldy #X_MAX
+    jsr set_limits
+    lda ball_dx,x
+    sta temp
     lda ball_x,x
-    clc
-    adc ball_dx,x
-    cmp #X_MIN
-    bcc @turn_x
-    cmp #X_MAX + 1
-    bcs @turn_x
+    jsr step_within
     sta ball_x,x
-    jmp @move_y
-@turn_x:
-    lda #0
-    sec
-    sbc ball_dx,x
+    bcc @move_y
+    lda temp
+    jsr negate_into_temp
     sta ball_dx,x
 @move_y:
+    lda #Y_MIN
+    ldy #Y_MAX
+    jsr set_limits
+    lda ball_dy,x
+    sta temp
     lda ball_y,x
-    clc
-    adc ball_dy,x
-    cmp #Y_MIN
-    bcc @turn_y
-    cmp #Y_MAX + 1
-    bcs @turn_y
+    jsr step_within
     sta ball_y,x
-    jmp @next
-@turn_y:
-    lda #0
-    sec
-    sbc ball_dy,x
+    bcc @next
+    lda temp
+    jsr negate_into_temp
     sta ball_dy,x
 @next:
     dex
@@ -371,21 +362,19 @@ move_balls:
     rts
 
 move_birds:
+    lda #X_MIN
+    ldy #X_MAX
+    jsr set_limits
     ldx #BIRDS - 1
 @bird:
+    lda bird_dx,x
+    sta temp
     lda bird_x,x
-    clc
-    adc bird_dx,x
-    cmp #X_MIN
-    bcc @turn
-    cmp #X_MAX + 1
-    bcs @turn
+    jsr step_within
     sta bird_x,x
-    jmp @next
-@turn:
-    lda #0
-    sec
-    sbc bird_dx,x
+    bcc @next
+    lda temp
+    jsr negate_into_temp
     sta bird_dx,x
 @next:
     dex
@@ -393,20 +382,54 @@ move_birds:
     rts
 
 move_ghost:
+    lda #GHOST_MIN
+    ldy #GHOST_MAX
+    jsr set_limits
+    lda ghost_dx
+    sta temp
     lda ghost_x
-    clc
-    adc ghost_dx
-    cmp #GHOST_MIN
-    bcc @turn
-    cmp #GHOST_MAX + 1
-    bcs @turn
+    jsr step_within
     sta ghost_x
-    rts
-@turn:
-    lda #0
-    sec
-    sbc ghost_dx
+    bcc @done
+    lda temp
+    jsr negate_into_temp
     sta ghost_dx
+@done:
+    rts
+
+; The walls for step_within: A the lowest position, Y the highest.
+set_limits:
+    sta limit_lo
+    sty limit_hi
+    rts
+
+; A := A + temp (a signed step), stopped at the walls; carry set when it met one.
+step_within:
+    clc
+    adc temp
+    cmp limit_lo
+    bcc @low
+    cmp limit_hi
+    beq @inside
+    bcs @high
+@inside:
+    clc
+    rts
+@low:
+    lda limit_lo
+    sec
+    rts
+@high:
+    lda limit_hi
+    sec
+    rts
+
+; temp := -A, and A with it.
+negate_into_temp:
+    eor #$FF
+    clc
+    adc #1
+    sta temp
     rts
 
 ; The player touching the coin scores a point; the coin then hops somewhere else.
@@ -451,24 +474,28 @@ take_coin:
 
 ; Carry clear when the player's square overlaps the coin's.
 touching_coin:
+    lda coin_x
+    sta temp
     lda player_x
-    sec
-    sbc coin_x
-    bcs @dx
-    eor #$FF
-    adc #1
-@dx:
+    jsr distance
     cmp #8
     bcs @far
+    lda coin_y
+    sta temp
     lda player_y
-    sec
-    sbc coin_y
-    bcs @dy
-    eor #$FF
-    adc #1
-@dy:
+    jsr distance
     cmp #8
 @far:
+    rts
+
+; A := |A - temp|.
+distance:
+    sec
+    sbc temp
+    bcs @positive
+    eor #$FF
+    adc #1
+@positive:
     rts
 
 ; Eight-bit Galois shift register, never 0.
