@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFont>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -105,6 +107,7 @@ OpenROM::OpenROM(QWidget* main_window)
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setRootPath("/");
+    folders_->setReadOnly(true);
     tree_ = new Folder_Tree_Model(this);
     tree_->setSourceModel(folders_);
     Directorios = new QTreeView(this);
@@ -113,11 +116,19 @@ OpenROM::OpenROM(QWidget* main_window)
     Directorios->setHeaderHidden(true);
     for (int c = 1; c < folders_->columnCount(); ++c) Directorios->hideColumn(c);
     Directorios->setExpandsOnDoubleClick(false);
+    Directorios->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The tree fills in the background; as the folders above the open one arrive, rows
+    // land before it, so it is brought back to the top of the view, its subfolders below
+    // it, once they are in and sorted.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (Inside(folder_, loaded)) QTimer::singleShot(0, this, &OpenROM::Show_Open_Folder);
+    });
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     files_->setNameFilters({"*.nes"});  // compared without regard to letter case
     files_->setNameFilterDisables(false);
+    connect(files_, &QFileSystemModel::rowsRemoved, this, &OpenROM::Show_Files);
     auto* list = new File_List(this);
     list->On_Click = [this](const QModelIndex& i) { Click_File(i); };
     Archivos = list;
@@ -197,11 +208,26 @@ void OpenROM::Open_Folder(const QString& path) {
         emit tree_->dataChanged(now, now, {Qt::FontRole});
         Directorios->setCurrentIndex(now);
         Directorios->expand(now);
-        Directorios->scrollTo(now);
     }
+    Show_Open_Folder();
     // A folder that cannot be read simply shows no files; the dialog stays usable.
     files_->setRootPath(folder);
-    Archivos->setRootIndex(files_->index(folder));
+    Show_Files();
+}
+
+void OpenROM::Show_Open_Folder() {
+    const QModelIndex now = tree_->Index_Of(folder_);
+    if (now.isValid()) Directorios->scrollTo(now, QAbstractItemView::PositionAtTop);
+}
+
+// A folder that is gone (removed, or its medium taken out) shows no files, rather than what
+// the model still remembers of it or the top of the file system, which is what the list
+// falls back to by itself.
+void OpenROM::Show_Files() {
+    const QModelIndex root = QFileInfo(folder_).isDir() ? files_->index(folder_) : QModelIndex();
+    Archivos->setRootIndex(root);
+    const QModelIndex top;  // what the list shows without a folder: the file system's top
+    for (int r = 0; r < files_->rowCount(top); ++r) Archivos->setRowHidden(r, !root.isValid());
 }
 
 void OpenROM::Click_File(const QModelIndex& index) {

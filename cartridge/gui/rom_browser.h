@@ -50,6 +50,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Show_Open_Folder();
+    void Show_Files();
     void Click_File(const QModelIndex& index);
     void Preview_ROM();
 

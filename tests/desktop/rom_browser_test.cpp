@@ -1,0 +1,314 @@
+#include "cartridge/gui/rom_browser.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <algorithm>
+
+#include "core/machine_state.h"
+#include "tests/support/recording_host.h"
+#include "window_fixture.h"
+
+namespace {
+
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+std::string S(const QString& q) { return q.toStdString(); }
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+// A folder tree with names in mixed letter case, a file that is no cartridge, one that is not
+// named *.nes, a folder named like a cartridge and one the user may not read.
+struct ROM_Browser_Test : ::testing::Test {
+    Temp_Dir dir;
+    fs::path games = dir / "Games";
+    Recording_Host host;
+    OpenROM* browser = nullptr;
+
+    void SetUp() override {
+        NES = Machine_State{};
+        The_Host = &host;
+        Write_File(games / "smb.nes", Test_Cartridge("  Super Test   ", 2));
+        Write_File(games / "Zelda.NES", Test_Cartridge());
+        Write_File(games / "Mixed.Nes", Test_Cartridge());
+        Write_File(games / "junk.nes", std::string("not a cartridge"));
+        Write_File(games / "readme.txt", std::string("hello"));
+        Write_File(games / "Sub" / "deep.nes", Test_Cartridge());
+        fs::create_directories(games / "folder.nes");
+        Write_File(dir / "Locked" / "inner.nes", Test_Cartridge());
+        chmod((dir / "Locked").c_str(), 0);
+        browser = new OpenROM(nullptr);
+        browser->show();
+    }
+    void TearDown() override {
+        if (OpenROM* b = ROM_Browser()) delete b;
+        delete browser;
+        The_Host = nullptr;
+        NES = Machine_State{};
+    }
+
+    // The names the file list shows, once the folder has been read.
+    std::vector<std::string> Files(OpenROM* b, std::size_t expect) {
+        auto shown = [b] {
+            QAbstractItemModel* m = b->Archivos->model();
+            std::vector<std::string> names;
+            for (int r = 0; r < m->rowCount(b->Archivos->rootIndex()); ++r)
+                if (!b->Archivos->isRowHidden(r))
+                    names.push_back(S(m->index(r, 0, b->Archivos->rootIndex()).data().toString()));
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        Wait_Until([&] { return shown().size() == expect; });
+        return shown();
+    }
+    QModelIndex File_Index(OpenROM* b, const std::string& name) {
+        QModelIndex i;
+        Wait_Until([&] {
+            i = b->File_Model()->index(Q(fs::path(S(b->Folder())) / name));
+            return i.isValid() && b->Archivos->visualRect(i).isValid();
+        });
+        return i;
+    }
+    // Clicks once the whole folder is listed, so that no row moves under the mouse.
+    void Click(OpenROM* b, const std::string& name) {
+        std::size_t cartridges = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(S(b->Folder()), ec))
+            if (e.is_regular_file() && Upper(e.path().extension().string()) == ".NES") ++cartridges;
+        Files(b, cartridges);
+        const QModelIndex i = File_Index(b, name);
+        ASSERT_TRUE(i.isValid()) << name;
+        QTest::mouseClick(b->Archivos->viewport(), Qt::LeftButton, {}, b->Archivos->visualRect(i).center());
+    }
+};
+
+TEST_F(ROM_Browser_Test, CaptionControlsAndTheirPlaces) {
+    EXPECT_EQ(S(browser->windowTitle()), "Choose a ROM to Open");
+    EXPECT_EQ(browser->size(), QSize(448, 297));
+    EXPECT_EQ(browser->minimumSize(), browser->maximumSize()) << "fixed border";
+    EXPECT_FALSE(browser->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    struct Place {
+        QWidget* w;
+        QRect r;
+    } places[] = {
+        {browser->Unidades, {8, 4, 217, 0}},         {browser->Combo1, {228, 4, 213, 0}},
+        {browser->Directorios, {8, 28, 217, 111}},   {browser->Archivos, {228, 28, 217, 110}},
+        {browser->Info_Directorio, {64, 168, 157, 0}}, {browser->Info_Archivo, {284, 168, 157, 0}},
+        {browser->Boton_Abrir, {20, 260, 133, 29}},  {browser->Boton_Cancel, {300, 260, 133, 29}},
+    };
+    for (const Place& p : places) {
+        EXPECT_EQ(p.w->pos(), p.r.topLeft()) << S(p.w->objectName());
+        EXPECT_EQ(p.w->width(), p.r.width());
+        if (p.r.height()) {
+            EXPECT_EQ(p.w->height(), p.r.height());
+        }
+    }
+    EXPECT_EQ(S(browser->Combo1->currentText()), "NES ROMS (*.NES)");
+    EXPECT_FALSE(browser->Combo1->isEnabled());
+    EXPECT_TRUE(browser->Info_Directorio->isReadOnly());
+    EXPECT_TRUE(browser->Info_Archivo->isReadOnly());
+    EXPECT_EQ(S(browser->Boton_Abrir->text()), "&Open");
+    EXPECT_EQ(S(browser->Boton_Cancel->text()), "&Cancel");
+    EXPECT_EQ(browser->Tag, "");
+}
+
+TEST_F(ROM_Browser_Test, FirstShowingOpensTheProgramsFolderOnItsDrive) {
+    const QString exe_dir = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(browser->Folder(), exe_dir);
+    const OpenROM::Drive& d = browser->Drives[std::size_t(browser->Unidades->currentIndex())];
+    EXPECT_TRUE(exe_dir.startsWith(d.root)) << S(d.root);
+    EXPECT_EQ(browser->Drives[0].root, "/");
+    EXPECT_EQ(browser->Info_Archivo->text(), "");
+}
+
+TEST_F(ROM_Browser_Test, FileListShowsCartridgesInAnyLetterCaseOnly) {
+    browser->Open_Folder(Q(games));
+    EXPECT_EQ(Files(browser, 4), (std::vector<std::string>{"Mixed.Nes", "Zelda.NES", "junk.nes", "smb.nes"}));
+}
+
+TEST_F(ROM_Browser_Test, AClickPreviewsTheFileIntoTheCartridgeFields) {
+    browser->Open_Folder(Q(games));
+    NES.ROM_Data.assign(10, 0x42);  // the image loaded before
+    Click(browser, "smb.nes");
+    EXPECT_EQ(NES.ROM_File, "SMB.NES");
+    EXPECT_EQ(NES.ROM_Dir, Upper(games.string()) + "/");
+    EXPECT_EQ(NES.ROM_Path, (games / "smb.nes").string()) << "the real path, for opening";
+    EXPECT_EQ(S(browser->Info_Directorio->text()), NES.ROM_Dir);
+    EXPECT_EQ(S(browser->Info_Archivo->text()), "SMB.NES");
+    EXPECT_TRUE(NES.ROM_Valid);
+    EXPECT_EQ(NES.NES_Header.PRG_Pages, 2);
+    EXPECT_EQ(NES.ROM_InternalName, "Super Test") << "spaces at both ends removed";
+    EXPECT_EQ(NES.ROM_Data, std::vector<uint8_t>(10, 0x42)) << "a preview loads no image";
+    EXPECT_TRUE(host.messages.empty());
+
+    // The keyboard moving the selection previews too.
+    const std::string before = NES.ROM_File;
+    QTest::keyClick(browser->Archivos, browser->Archivos->currentIndex().row() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_NE(NES.ROM_File, before);
+    EXPECT_EQ(S(browser->Info_Archivo->text()), NES.ROM_File);
+    EXPECT_TRUE(NES.ROM_Path.find(browser->Archivos->currentIndex().data().toString().toStdString()) !=
+                std::string::npos);
+}
+
+TEST_F(ROM_Browser_Test, AFileThatIsNoCartridgeIsPreviewedSilentlyAndOpenStillConfirms) {
+    NES.ROM_InternalName = "Old";
+    bool visible_after = true;
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        b->Open_Folder(Q(games));
+        Click(b, "junk.nes");
+        EXPECT_EQ(S(b->Info_Archivo->text()), "JUNK.NES");
+        b->Boton_Abrir->click();
+        visible_after = b->isVisible();
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI");
+    EXPECT_FALSE(visible_after) << "hidden by its button";
+    EXPECT_EQ(NES.ROM_File, "JUNK.NES");
+    EXPECT_FALSE(NES.ROM_Valid);
+    EXPECT_EQ(NES.ROM_InternalName, "");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ROM_Browser_Test, CancelAfterAClickLoadsNothingButTheFieldsDescribeTheFile) {
+    NES.ROM_Data.assign(10, 0x42);
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        b->Open_Folder(Q(games));
+        Click(b, "smb.nes");
+        b->Boton_Cancel->click();
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "NO");
+    EXPECT_EQ(NES.ROM_Data, std::vector<uint8_t>(10, 0x42));
+    EXPECT_EQ(NES.NES_Header.PRG_Pages, 2);
+    EXPECT_EQ(NES.ROM_Size, 2 * 16384 + 8192);
+    EXPECT_EQ(NES.ROM_InternalName, "Super Test");
+    ASSERT_NE(ROM_Browser(), nullptr) << "hidden, not discarded";
+    EXPECT_EQ(ROM_Browser()->Tag, "NO");
+}
+
+// Hidden by its buttons it keeps its folder, selection and boxes; "&Open" without a new click
+// confirms the same file again.
+TEST_F(ROM_Browser_Test, ASecondOpeningFindsTheSameStateAndConfirmsTheSameFile) {
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        b->Open_Folder(Q(games));
+        Click(b, "Zelda.NES");
+        b->Boton_Abrir->click();
+    });
+    ASSERT_EQ(Show_ROM_Browser(nullptr), "SI");
+    std::string folder, box, selected;
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        folder = S(b->Folder());
+        box = S(b->Info_Archivo->text());
+        selected = S(b->Archivos->currentIndex().data().toString());
+        b->Boton_Abrir->click();
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI");
+    EXPECT_EQ(folder, games.string());
+    EXPECT_EQ(box, "ZELDA.NES");
+    EXPECT_EQ(selected, "Zelda.NES");
+    EXPECT_EQ(NES.ROM_File, "ZELDA.NES");
+    EXPECT_EQ(NES.ROM_Path, (games / "Zelda.NES").string());
+}
+
+TEST_F(ROM_Browser_Test, TheCloseBoxDiscardsItAndTheNextOneStartsAfresh) {
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        b->Open_Folder(Q(games));
+        Click(b, "smb.nes");
+        b->close();
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "");
+    EXPECT_EQ(ROM_Browser(), nullptr);
+    EXPECT_EQ(NES.ROM_File, "SMB.NES") << "the choice stays in the machine state";
+    std::string folder, box, selected = "?";
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        folder = S(b->Folder());
+        box = S(b->Info_Archivo->text());
+        selected = S(b->Archivos->currentIndex().data().toString());
+        b->Boton_Abrir->click();
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI") << "Open with nothing selected still answers SI";
+    EXPECT_EQ(folder, S(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(box, "");
+    EXPECT_EQ(selected, "");
+    EXPECT_EQ(NES.ROM_File, "SMB.NES");
+}
+
+TEST_F(ROM_Browser_Test, ADoubleClickOnAFileConfirmsIt) {
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        b->Open_Folder(Q(games));
+        const QModelIndex i = File_Index(b, "Mixed.Nes");
+        const QPoint at = b->Archivos->visualRect(i).center();
+        QTest::mouseClick(b->Archivos->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(b->Archivos->viewport(), Qt::LeftButton, {}, at);
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI");
+    EXPECT_EQ(NES.ROM_File, "MIXED.NES");
+    EXPECT_FALSE(ROM_Browser()->isVisible());
+}
+
+// The folder opened is the one double-clicked in the tree, not one merely highlighted; another
+// drive opens its root and leaves the choice and the boxes alone.
+TEST_F(ROM_Browser_Test, FoldersOpenByDoubleClickAndDrivesOpenTheirRoot) {
+    browser->Open_Folder(Q(dir.path));
+    QTreeView* tree = browser->Directorios;
+    QModelIndex games_item;
+    ASSERT_TRUE(Wait_Until([&] {
+        const QModelIndex here = tree->currentIndex();
+        for (int r = 0; r < tree->model()->rowCount(here); ++r)
+            if (tree->model()->index(r, 0, here).data().toString() == "Games") games_item = tree->model()->index(r, 0, here);
+        // Both folders listed ("Games", "Locked"), so that no row moves under the mouse, and
+        // the open folder brought into view by the browser itself.
+        return tree->model()->rowCount(here) == 2 && games_item.isValid() &&
+               tree->viewport()->rect().contains(tree->visualRect(games_item));
+    }));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(games_item).center());
+    EXPECT_EQ(browser->Folder(), Q(dir.path)) << "a single click only highlights";
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(games_item).center());
+    EXPECT_EQ(browser->Folder(), Q(games));
+    EXPECT_EQ(Files(browser, 4).size(), 4u);
+
+    Click(browser, "smb.nes");
+    const std::string box = S(browser->Info_Directorio->text());
+    ASSERT_GE(browser->Drives.size(), 2u);
+    browser->Unidades->setCurrentIndex(1);
+    EXPECT_EQ(browser->Folder(), browser->Drives[1].root);
+    EXPECT_EQ(NES.ROM_File, "SMB.NES");
+    EXPECT_EQ(S(browser->Info_Directorio->text()), box);
+    browser->Unidades->setCurrentIndex(0);
+    EXPECT_EQ(browser->Folder(), "/");
+}
+
+// A folder that cannot be read, or that is gone, shows no files; the dialog stays usable.
+TEST_F(ROM_Browser_Test, UnreadableOrVanishedFoldersLeaveItUsable) {
+    const bool can_read_anyway = geteuid() == 0;  // permissions do not bind the superuser
+    browser->Open_Folder(Q(dir / "Locked"));
+    EXPECT_EQ(Files(browser, can_read_anyway ? 1 : 0).size(), can_read_anyway ? 1u : 0u);
+    browser->Open_Folder(Q(dir / "Gone"));
+    EXPECT_EQ(browser->Folder(), Q(dir / "Gone"));
+    EXPECT_TRUE(Files(browser, 0).empty());
+    browser->Open_Folder(Q(games / "Sub"));
+    EXPECT_EQ(Files(browser, 1).size(), 1u);
+    fs::remove_all(games / "Sub");  // taken away while open: opening it again shows nothing stale
+    browser->Open_Folder(Q(games));
+    browser->Open_Folder(Q(games / "Sub"));
+    EXPECT_TRUE(Files(browser, 0).empty());
+    browser->Open_Folder(Q(games));
+    EXPECT_EQ(Files(browser, 4).size(), 4u);
+    Click(browser, "Zelda.NES");
+    EXPECT_EQ(NES.ROM_File, "ZELDA.NES");
+}
+
+}  // namespace
