@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -16,11 +17,14 @@
 #include "core/machine_state.h"
 #include "core/opcode_table.h"
 
-#ifndef MIRTAL_SHARED_DIR
-#define MIRTAL_SHARED_DIR "../shared"
-#endif
-
 namespace {
+
+// The shared cartridges: $MIRTAL_SHARED_DIR, else the folder beside the clone.
+std::string Shared_Dir() {
+    if (const char* dir = std::getenv("MIRTAL_SHARED_DIR")) return dir;
+    const std::string source = __FILE__;
+    return source.substr(0, source.rfind('/') + 1) + "../../shared";
+}
 
 constexpr int16_t Slice = 8 * 86;
 int64_t Instructions = 0;
@@ -55,7 +59,7 @@ void Load_Own_Loop() {
 
 // The program pages of an NROM cartridge at $8000-$FFFF (one page is mirrored).
 bool Load_Cartridge(const std::string& file) {
-    std::ifstream in(std::string(MIRTAL_SHARED_DIR) + "/roms/" + file, std::ios::binary);
+    std::ifstream in(Shared_Dir() + "/roms/" + file, std::ios::binary);
     const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (image.size() < 16 + 16384) return false;
     const int pages = image[4] >= 2 && image.size() >= 16 + 32768 ? 2 : 1;
@@ -80,7 +84,7 @@ void Run(benchmark::State& state, bool (*load)(), int frames) {
     NES = Machine_State{};
     Build_Opcode_Table();
     if (!load()) {
-        state.SkipWithError("cartridge not found in " MIRTAL_SHARED_DIR "/roms");
+        state.SkipWithError(("cartridge not found in " + Shared_Dir() + "/roms").c_str());
         return;
     }
     Reset_CPU();

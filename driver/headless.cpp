@@ -190,15 +190,30 @@ void Trace_Line() {
     NES.Reg_PC = pc;
     NES.Cur_Opcode = op;
     NES.Eff_Addr = ea;
-    std::fprintf(Trace_File, "%-32s A:%02X X:%02X Y:%02X P:%02X SP:%02X\n", text.c_str(), NES.Reg_A, NES.Reg_X,
+    std::fprintf(Trace_File, "%-32sA:%02X X:%02X Y:%02X P:%02X SP:%02X\n", text.c_str(), NES.Reg_A, NES.Reg_X,
                  NES.Reg_Y, Pack_Status(), NES.Reg_S);
 }
 
+// A run starts from the process-start state and leaves the window-system layer, the trace
+// hook and the settings path as it found them, so that it can also be called in-process.
+struct Run_Scope {
+    Host* host = The_Host;
+    std::string ini = INI_Path;
+    ~Run_Scope() {
+        The_Host = host;
+        Trace_Hook = nullptr;
+        INI_Path = ini;
+    }
+};
+
 int Run(const Options& o) {
+    const Run_Scope scope;
     Headless_Host host;
     host.keys = &o.keys;
     host.last_pass = Passes_Per_Frame * o.frames - 1;
     The_Host = &host;
+    NES = Machine_State{};
+    Screen = Video_State{};
     if (!o.ini.empty()) INI_Path = o.ini;
 
     Start_Up();

@@ -1,0 +1,299 @@
+// The headless runner as a program: its options, keys by frame, the trace, the screenshot,
+// the final line and the exit codes; then the shared cartridges through it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/driver/png_read.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string Shared = MIRTAL_SHARED_DIR;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// An NROM image with one program page (seen at $8000 and $C000) and an empty character page.
+struct Cartridge {
+    std::vector<uint8_t> prg = std::vector<uint8_t>(16384, 0xEA);
+    void Put(int addr, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) prg[std::size_t(addr++ & 0x3FFF)] = b;
+    }
+    void Write(const fs::path& p) const {
+        std::ofstream out(p, std::ios::binary);
+        const char header[16] = {'N', 'E', 'S', 0x1A, 1, 1};
+        out.write(header, 16);
+        out.write(reinterpret_cast<const char*>(prg.data()), std::streamsize(prg.size()));
+        out.write(std::string(8192, '\0').data(), 8192);
+    }
+};
+
+// Reset at $8000 turns the NMI on and waits; the NMI at $9000 strobes the joypad and reads
+// its eight buttons; $8100 holds an undefined opcode.
+Cartridge Pad_Reader() {
+    Cartridge c;
+    c.Put(0x8000, {0xA9, 0x80, 0x8D, 0x00, 0x20, 0x4C, 0x05, 0x80});
+    c.Put(0x9000, {0xA9, 0x01, 0x8D, 0x16, 0x40, 0xA9, 0x00, 0x8D, 0x16, 0x40});
+    for (int i = 0; i < 8; ++i) c.Put(0x900A + 3 * i, {0xAD, 0x16, 0x40});
+    c.Put(0x9022, {0x40});
+    c.Put(0x8100, {0x02});
+    c.Put(0xFFFA, {0x00, 0x90, 0x00, 0x80, 0x00, 0x80});
+    return c;
+}
+
+struct Headless_Test : ::testing::Test {
+    fs::path dir;
+    fs::path rom;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("mirtal32-headless-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        rom = dir / "pad.nes";
+        Pad_Reader().Write(rom);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result Run(const std::vector<std::string>& args) {
+        std::string cmd = "'" MIRTAL_HEADLESS "' --headless --ini '" + (dir / "m.ini").string() + "'";
+        for (const std::string& a : args) cmd += " '" + a + "'";
+        cmd += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        const int w = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+        r.out = Slurp(dir / "out.txt");
+        r.err = Slurp(dir / "err.txt");
+        return r;
+    }
+};
+
+// The eight button bits each NMI read, one string per frame: "A", "Start", "" ...
+std::vector<std::string> Buttons_By_Frame(const std::string& trace) {
+    static const char* const names[8] = {"A", "B", "Select", "Start", "Up", "Down", "Left", "Right"};
+    std::vector<std::string> frames;
+    std::string held;
+    int reads = -1;
+    for (const std::string& l : Lines(trace)) {
+        const int pc = std::stoi(l.substr(0, 4), nullptr, 16);
+        if (pc == 0x9000) frames.emplace_back(), held.clear(), reads = 0;
+        // The line after each read shows the value read in A: $40 or $41.
+        if (reads >= 1 && reads <= 8 && pc == 0x900A + 3 * reads) {
+            const int a = std::stoi(l.substr(l.find("A:") + 2, 2), nullptr, 16);
+            if (a == 0x41) held += std::string(held.empty() ? "" : "+") + names[reads - 1];
+            else EXPECT_EQ(a, 0x40) << l;
+            if (reads == 8) frames.back() = held;
+        }
+        if (reads >= 0 && pc == 0x900A + 3 * reads) ++reads;
+    }
+    return frames;
+}
+
+const std::regex Final_Line(R"(frames=(\d+) seconds=\d+\.\d{6} fps=\d+\.\d\n)");
+
+}  // namespace
+
+TEST_F(Headless_Test, BadUsageIsStatus2WithAReasonAndTheUsage) {
+    const std::string r = rom.string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no ROM given"},
+        {{r, r}, "only one ROM can be run"},
+        {{r, "--speed", "2"}, "unknown option --speed"},
+        {{r, "--frames"}, "--frames needs a value"},
+        {{r, "--frames", "0"}, "--frames must be"},
+        {{r, "--frames", "-5"}, "--frames needs a number"},
+        {{r, "--frames", "12x"}, "--frames needs a number"},
+        {{r, "--frame-skip", "99"}, "--frame-skip must be"},
+        {{r, "--keys", "120:Jump"}, "unknown button \"Jump\""},
+        {{r, "--keys", "120:start"}, "unknown button \"start\""},
+        {{r, "--keys", "Start"}, "is not FRAME:BUTTONS"},
+        {{r, "--keys", "x:A"}, "--keys frame needs a number"},
+        {{r, "--start-pc", "10000"}, "--start-pc needs a hexadecimal address"},
+        {{r, "--start-pc", "$C000"}, "--start-pc needs a hexadecimal address"},
+        {{r, "--trace", (dir / "no-such-folder" / "t.txt").string()}, "cannot write the trace"},
+    };
+    for (const auto& [args, reason] : cases) {
+        const Result res = Run(args);
+        const std::string what = args.empty() ? "(no arguments)" : args.back();
+        EXPECT_EQ(res.status, 2) << what;
+        EXPECT_EQ(res.out, "") << what;
+        const std::vector<std::string> err = Lines(res.err);
+        ASSERT_GE(err.size(), 2u) << what;
+        EXPECT_EQ(err[0].rfind("mirtal32: ", 0), 0u) << err[0];
+        EXPECT_NE(err[0].find(reason), std::string::npos) << err[0] << " / " << reason;
+        EXPECT_EQ(err[1].rfind("usage: mirtal32 --headless ROM", 0), 0u) << err[1];
+    }
+}
+
+// Pass p belongs to frame p div 32 and the NMI comes in pass 28 of each frame, so each frame
+// shows one NMI, reading the buttons held from the start of that frame.
+TEST_F(Headless_Test, FramesKeysTraceAndTheFinalLine) {
+    const fs::path trace = dir / "trace.txt";
+    const Result res = Run({rom.string(), "--frames", "7", "--keys", "5:B 0:A 2:Start+Up 4: 5:Right", "--trace",
+                            trace.string()});
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(res.err, "");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(res.out, m, Final_Line)) << res.out;
+    EXPECT_EQ(m[1], "7");
+
+    const std::string text = Slurp(trace);
+    EXPECT_EQ(Buttons_By_Frame(text),
+              (std::vector<std::string>{"A", "A", "Start+Up", "Start+Up", "", "Right", "Right"}));
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "8000 A9 80    : LDA #$80        A:00 X:00 Y:00 P:04 SP:FD");
+    const std::regex shape(R"([0-9A-F]{4} .{27}A:[0-9A-F]{2} X:[0-9A-F]{2} Y:[0-9A-F]{2} P:[0-9A-F]{2} SP:[0-9A-F]{2})");
+    for (const std::string& l : lines) {
+        ASSERT_TRUE(std::regex_match(l, shape)) << l;
+        EXPECT_EQ(std::stoi(l.substr(l.find("P:") + 2, 2), nullptr, 16) & 0x20, 0) << l;
+    }
+}
+
+TEST_F(Headless_Test, StartPcAndTheScreenshot) {
+    const fs::path trace = dir / "trace.txt", shot = dir / "shot.png";
+    const Result res = Run({rom.string(), "--frames", "2", "--start-pc", "8005", "--trace", trace.string(),
+                            "--screenshot", shot.string()});
+    ASSERT_EQ(res.status, 0) << res.err;
+    const std::vector<std::string> lines = Lines(Slurp(trace));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, 25), "8005 4C 05 80 : JMP $8005");
+    EXPECT_TRUE(Buttons_By_Frame(Slurp(trace)).empty()) << "the NMI was never turned on";
+    const PNG_Image img = Read_PNG(shot.string());
+    ASSERT_EQ(img.error, "");
+    EXPECT_EQ(img.width, 512);
+    EXPECT_EQ(img.height, 480);
+
+    const Result bad = Run({rom.string(), "--screenshot", (dir / "no-such-folder" / "s.png").string()});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("cannot write the screenshot"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out, "");
+}
+
+// Frame skip K draws in frames K-1, 2K-1, ...; the demo's sprites move every frame.
+TEST_F(Headless_Test, FrameSkipDecidesWhichFrameTheScreenshotShows) {
+    auto shot = [&](const char* frames, const char* skip) {
+        const fs::path p = dir / "shot.png";
+        const Result res = Run({MIRTAL_DEMO_ROM, "--frames", frames, "--frame-skip", skip, "--screenshot", p.string()});
+        EXPECT_EQ(res.status, 0) << res.err;
+        PNG_Image img = Read_PNG(p.string());
+        EXPECT_EQ(img.error, "");
+        return img.pixels;
+    };
+    const auto last_at_29 = shot("30", "1");
+    EXPECT_EQ(shot("30", "0"), last_at_29);
+    EXPECT_EQ(shot("30", "3"), last_at_29);
+    EXPECT_EQ(shot("30", "20"), shot("20", "1"));
+    EXPECT_NE(shot("30", "20"), last_at_29);
+}
+
+// The fatal message after the trace line of its instruction; no screenshot, no final line.
+TEST_F(Headless_Test, FatalConditionIsStatus3AndLoadFailureStatus1) {
+    const fs::path trace = dir / "trace.txt", shot = dir / "shot.png";
+    Result res = Run({rom.string(), "--start-pc", "8100", "--trace", trace.string(), "--screenshot", shot.string()});
+    EXPECT_EQ(res.status, 3);
+    EXPECT_EQ(res.out, "");
+    EXPECT_EQ(res.err,
+              "Mirtal 32: Oh my god ! O opcode: 2 was not yet emulated and doen't work with this version of "
+              "Mirtal 32 ...\n");
+    const std::vector<std::string> lines = Lines(Slurp(trace));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, 7), "8100 02");
+    EXPECT_FALSE(fs::exists(shot));
+
+    res = Run({(dir / "absent.nes").string(), "--screenshot", shot.string()});
+    EXPECT_EQ(res.status, 1);
+    EXPECT_EQ(res.out, "");
+    EXPECT_NE(res.err.find("Sorry: There's some fault trying to open this ROM (ABSENT.NES)"), std::string::npos)
+        << res.err;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+// Every shared cartridge runs the default 600 frames and leaves a picture. The screenshots
+// are kept in MIRTAL_SHOTS_DIR when it is set, for a person to look at.
+TEST_F(Headless_Test, SharedCartridgesRun600FramesWithAPicture) {
+    const fs::path roms = fs::path(Shared) / "roms";
+    if (!fs::is_directory(roms)) GTEST_SKIP() << "no shared cartridges in " << roms;
+    const char* keep = std::getenv("MIRTAL_SHOTS_DIR");
+    int seen = 0;
+    for (const auto& e : fs::directory_iterator(roms)) {
+        if (e.path().extension() != ".nes") continue;
+        ++seen;
+        const std::string name = e.path().stem().string();
+        const fs::path shot = (keep ? fs::path(keep) : dir) / (name + ".png");
+        const Result res = Run({e.path().string(), "--screenshot", shot.string()});
+        EXPECT_EQ(res.status, 0) << name;
+        EXPECT_EQ(res.err, "") << name;
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(res.out, m, Final_Line) && m[1] == "600") << name << ": " << res.out;
+        const PNG_Image img = Read_PNG(shot.string());
+        ASSERT_EQ(img.error, "") << name;
+        ASSERT_EQ(img.width, 512);
+        std::set<uint32_t> colours(img.pixels.begin(), img.pixels.end());
+        EXPECT_GE(colours.size(), 2u) << name << " shows a plain screen";
+    }
+    EXPECT_GT(seen, 0);
+}
+
+// The run from $C000 against the reference log: registers equal up to the first line where
+// this CPU differs by design, then the program's own error path until the decimal-mode ADC.
+TEST_F(Headless_Test, NestestFromC000ReproducesTheGoldenTrace) {
+    const fs::path nes = fs::path(Shared) / "roms" / "nestest.nes", log = fs::path(Shared) / "roms" / "nestest.log";
+    if (!fs::exists(nes) || !fs::exists(log)) GTEST_SKIP() << "nestest.nes or nestest.log not found in " << Shared;
+    const fs::path trace = dir / "trace.txt";
+    const Result res = Run({nes.string(), "--start-pc", "C000", "--trace", trace.string()});
+    EXPECT_EQ(res.status, 3);
+    EXPECT_EQ(res.out, "");
+    EXPECT_EQ(res.err, "Mirtal 32: ADC in decimal mode not implemented yet\n");
+
+    const std::vector<std::string> ours = Lines(Slurp(trace)), want = Lines(Slurp(log));
+    ASSERT_GT(ours.size(), 100u);
+    EXPECT_EQ(ours[0], "C000 4C F5 C5 : JMP $C5F5       A:00 X:00 Y:00 P:04 SP:FD");
+    auto regs = [](const std::string& l) {
+        int pc = 0, a = 0, x = 0, y = 0, p = 0, sp = 0;
+        std::sscanf(l.c_str(), "%4x", &pc);
+        std::sscanf(l.c_str() + l.find("A:"), "A:%2x X:%2x Y:%2x P:%2x SP:%2x", &a, &x, &y, &p, &sp);
+        return std::vector<int>{pc, a, x, y, p & ~0x30, sp};
+    };
+    std::size_t first = 0;
+    while (first < ours.size() && first < want.size() && regs(ours[first]) == regs(want[first])) ++first;
+    // Line 73 (index 72): PHP pushed bits 5 and 4 clear, so the PLA of line 72 left A $30 lower.
+    ASSERT_EQ(first, 72u);
+    EXPECT_EQ(ours[71].substr(0, 7), "C7E8 68");
+    std::vector<int> have = regs(ours[first]), log_line = regs(want[first]);
+    EXPECT_EQ(have[1] ^ log_line[1], 0x30);
+    have[1] = log_line[1];
+    EXPECT_EQ(have, log_line);
+    // The last line is the ADC the run ended on, with the decimal flag set.
+    const std::string& last = ours.back();
+    EXPECT_NE(last.find(": ADC"), std::string::npos) << last;
+    EXPECT_EQ(regs(last)[4] & 0x08, 0x08) << last;
+}
