@@ -74,15 +74,20 @@ void Place_Bars(Debugger_Form* form) {
 
 // First load: to the left of the main window, centred vertically; then kept on the screen,
 // since a maximised main window would put it beyond the left edge.
+// The rule counts the whole window, border and title bar included; before its first showing the
+// debugger's own frame is unknown, so it is taken to be as thick as the main window's.
 void Place_First(Debugger_Form* form, QWidget* main_window) {
     QScreen* screen = main_window && main_window->screen() ? main_window->screen()
                                                            : QGuiApplication::primaryScreen();
-    int left = (main_window ? main_window->frameGeometry().left() : 0) - form->width();
-    int top = screen ? (screen->geometry().height() - form->height()) / 2 : 0;
+    QSize outer = form->size();
+    if (main_window && main_window->isVisible())
+        outer += main_window->frameGeometry().size() - main_window->size();
+    int left = (main_window ? main_window->frameGeometry().left() : 0) - outer.width();
+    int top = screen ? (screen->geometry().height() - outer.height()) / 2 : 0;
     if (screen) {
         QRect room = screen->availableGeometry();
-        left = std::clamp(left, room.left(), std::max(room.left(), room.right() + 1 - form->width()));
-        top = std::clamp(top, room.top(), std::max(room.top(), room.bottom() + 1 - form->height()));
+        left = std::clamp(left, room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+        top = std::clamp(top, room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
     }
     form->move(left, top);
 }
