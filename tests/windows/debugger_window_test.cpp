@@ -91,25 +91,29 @@ TEST_F(Debugger_Window_Test, Fill_Shows_The_Texts_Line_By_Line) {
 }
 
 // A maximised main window has its left edge at the screen's: the rule would put the debugger
-// beyond it, so it is kept on the screen. Elsewhere the rule holds, on the first load only.
+// beyond it, so it is kept on the screen. Elsewhere the rule holds, on the first load only:
+// the whole debugger window, frame included, ends where the main window's frame begins.
 TEST_F(Debugger_Window_Test, First_Placement_Keeps_The_Window_On_The_Screen) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect room = screen->availableGeometry();
+    auto centred_top = [&](QWidget* w) {
+        return (screen->geometry().height() - w->frameGeometry().height()) / 2;
+    };
     QWidget main_window;
     main_window.setGeometry(room);
     main_window.show();
     Debugger_Window_Show(&main_window);
     Debugger_Form* form = Debugger_Window();
-    EXPECT_TRUE(room.contains(form->frameGeometry().topLeft()));
-    EXPECT_TRUE(room.contains(QPoint(form->x() + form->width() - 1, form->y() + form->height() - 1)));
-    EXPECT_EQ(form->y(), (screen->geometry().height() - form->height()) / 2);
+    EXPECT_TRUE(room.contains(form->frameGeometry()));
+    EXPECT_EQ(form->frameGeometry().left(), room.left());
+    EXPECT_EQ(form->frameGeometry().top(), centred_top(form));
     delete form;
 
     main_window.setGeometry(room.left() + 400, room.top() + 50, 300, 200);
     Debugger_Window_Show(&main_window);
     form = Debugger_Window();
-    EXPECT_EQ(form->x(), main_window.frameGeometry().left() - form->width());
-    EXPECT_EQ(form->y(), (screen->geometry().height() - form->height()) / 2);
+    EXPECT_EQ(form->frameGeometry().right() + 1, main_window.frameGeometry().left());
+    EXPECT_EQ(form->frameGeometry().top(), centred_top(form));
     const QPoint placed = form->pos();
     Debugger_Window_Hide();
     main_window.move(room.left() + 500, room.top() + 80);
