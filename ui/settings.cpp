@@ -9,10 +9,14 @@
 #define SI_IMPLEMENTATION  // Debian keeps the template bodies behind this switch
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 std::string INI_Path;
 
@@ -62,6 +66,26 @@ bool Same_Name(const char* a, std::size_t a_len, const std::string& b) {
         if (x != y) return false;
     }
     return true;
+}
+
+// Every value the parser finds in these bytes but the one of section/key, sorted.
+using Entry = std::tuple<std::string, std::string, std::string>;
+std::vector<Entry> Others(const std::string& bytes, const std::string& section, const std::string& key) {
+    CSimpleIniA ini;
+    std::vector<Entry> all;
+    if (ini.LoadData(bytes.c_str(), std::strlen(bytes.c_str())) < 0) return all;
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    for (const auto& s : sections) {
+        CSimpleIniA::TNamesDepend keys;
+        ini.GetAllKeys(s.pItem, keys);
+        bool target_section = Same_Name(s.pItem, std::strlen(s.pItem), section);
+        for (const auto& k : keys)
+            if (!target_section || !Same_Name(k.pItem, std::strlen(k.pItem), key))
+                all.emplace_back(s.pItem, k.pItem, ini.GetValue(s.pItem, k.pItem, ""));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 bool Is_Blank(char c) { return c == ' ' || c == '\t'; }
@@ -126,32 +150,45 @@ std::string Line_Break(const std::string& text) {
     return text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
 }
 
-// The file with the one value changed and every other byte where it was.
-std::string Edited(const std::string& text, const std::string& section, const std::string& key,
-                   const std::string& value) {
+// The file with the one value changed and every other byte where it was; nothing when no edit
+// is found that the parser reads back as that value with every other value as it was.
+std::optional<std::string> Edited(const std::string& text, const std::string& section, const std::string& key,
+                                  const std::string& value) {
     std::size_t limit = std::strlen(text.c_str());  // past a NUL the parser sees nothing
     std::string nl = Line_Break(text);
+    std::string expect = value;
+    while (!expect.empty() && Is_Blank(expect.back())) expect.pop_back();
+    while (!expect.empty() && Is_Blank(expect.front())) expect.erase(0, 1);
+    const std::vector<Entry> others = Others(text, section, key);
+    auto sound = [&](const std::string& out) {
+        std::string found;
+        return Lookup(out, section, key, found) && found == expect && Others(out, section, key) == others;
+    };
+
     Place p = Find_Place(text, limit, section, key);
-    std::string out;
     if (p.has_key) {
-        out = text.substr(0, p.value_begin) + value + text.substr(p.value_end);
+        std::string out = text.substr(0, p.value_begin) + value + text.substr(p.value_end);
+        if (sound(out)) return out;
     } else if (p.has_section) {
         std::string line = key + "=" + value + nl;
         if (p.after_header >= limit && limit > 0 && text[limit - 1] != '\n' && text[limit - 1] != '\r')
             line = nl + line;
-        out = text.substr(0, p.after_header) + line + text.substr(p.after_header);
+        std::string out = text.substr(0, p.after_header) + line + text.substr(p.after_header);
+        if (sound(out)) return out;
     }
-    std::string expect = value;
-    while (!expect.empty() && Is_Blank(expect.back())) expect.pop_back();
-    while (!expect.empty() && Is_Blank(expect.front())) expect.erase(0, 1);
-    std::string found;
-    if (!out.empty() && Lookup(out, section, key, found) && found == expect) return out;
 
-    // Not found, or the parser would not read it back there: a fresh section at the end of the
-    // text keeps everything else and is the last word on the key.
+    // Not found, or the parser would see the edit elsewhere (its idea of sections differs from
+    // ours around broken header lines): a fresh section at the end of the text keeps everything
+    // else and is the last word on the key.
+    std::string lead = limit > 0 && text[limit - 1] != '\n' && text[limit - 1] != '\r' ? nl : "";
     std::string tail = "[" + section + "]" + nl + key + "=" + value + nl;
-    if (limit > 0 && text[limit - 1] != '\n' && text[limit - 1] != '\r') tail = nl + tail;
-    return text.substr(0, limit) + tail + text.substr(limit);
+    std::string out = text.substr(0, limit) + lead + tail + text.substr(limit);
+    if (sound(out)) return out;
+    // A "[" left open at the end reaches over blank lines and would take the new header as its
+    // name; a comment line between them ends it.
+    out = text.substr(0, limit) + lead + ";" + nl + tail + text.substr(limit);
+    if (sound(out)) return out;
+    return std::nullopt;
 }
 
 // Write to a temporary file beside the target, then rename over it: a reader (or a crash)
@@ -210,5 +247,5 @@ void Write_INI(const std::string& section, const std::string& key, const std::st
         // A settings file that cannot be read whole is left alone rather than replaced.
         if (!S_ISREG(st.st_mode) || !Load_File(path, bytes)) return;
     }
-    Replace_File(path, Edited(bytes, One_Line(section), One_Line(key), One_Line(value)));
+    if (auto edited = Edited(bytes, One_Line(section), One_Line(key), One_Line(value))) Replace_File(path, *edited);
 }
