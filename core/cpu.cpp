@@ -1,6 +1,7 @@
 #include "core/cpu.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,329 +31,406 @@ void Unpack_Status(uint8_t p) {
 
 namespace {
 
-// The emulation cannot go on; the host shows the message and ends the program.
 void Fatal(const std::string& text, const char* title) {
     if (The_Host) The_Host->Fatal(text, title);
     NES.CPU_Fault = true;
 }
 
-void Set_ZN(uint8_t v) {
-    NES.Flag_Z = v == 0;
-    NES.Flag_N = v & 0x80;
-}
-
-uint8_t Read_Operand() {
-    const uint8_t m = Bus_Read(NES.Eff_Addr);
-    NES.Operand = m;
-    return m;
-}
-
-void Advance_PC(int32_t n) { NES.Reg_PC = (NES.Reg_PC + n) & 0xFFFF; }
-
-// Operand and pointer bytes come straight from the image. Reg_PC is 0..65535 here, so
-// Reg_PC + 1 can reach element 65536, which is always 0.
-template <int16_t Mode>
-void Resolve_Address() {
-    const int32_t pc = NES.Reg_PC;
-    const int32_t lo = NES.CPU_Mem[pc];
-    const int32_t word = lo + 256 * NES.CPU_Mem[pc + 1];
-    if constexpr (Mode == Addr_Abs_X) {
-        NES.Eff_Addr = (word + NES.Reg_X) & 0xFFFF;
-        Advance_PC(2);
-    } else if constexpr (Mode == Addr_Immediate) {
-        NES.Eff_Addr = pc;
-        Advance_PC(1);
-    } else if constexpr (Mode == Addr_Relative) {
-        NES.Operand = static_cast<int8_t>(lo);
-        Advance_PC(1);
-    } else if constexpr (Mode == Addr_Abs_Y) {
-        NES.Eff_Addr = (word + NES.Reg_Y) & 0xFFFF;
-        Advance_PC(2);
-    } else if constexpr (Mode == Addr_Absolute) {
-        NES.Eff_Addr = word;
-        Advance_PC(2);
-    } else if constexpr (Mode == Addr_Zero_Page) {
-        NES.Eff_Addr = lo;
-        Advance_PC(1);
-    } else if constexpr (Mode == Addr_Zero_Page_X) {
-        NES.Eff_Addr = (lo + NES.Reg_X) & 0xFF;
-        Advance_PC(1);
-    } else if constexpr (Mode == Addr_Zero_Page_Y) {
-        NES.Eff_Addr = (lo + NES.Reg_Y) & 0xFF;
-        Advance_PC(1);
-    } else if constexpr (Mode == Addr_Indirect_X) {  // high byte of a pointer at $FF from $0100
-        const int32_t p = (lo + NES.Reg_X) & 0xFF;
-        NES.Eff_Addr = NES.CPU_Mem[p] + 256 * NES.CPU_Mem[p + 1];
-        Advance_PC(1);
-    } else if constexpr (Mode == Addr_Indirect_Y) {  // likewise, no wrap within page 0
-        NES.Eff_Addr = (NES.CPU_Mem[lo] + 256 * NES.CPU_Mem[lo + 1] + NES.Reg_Y) & 0xFFFF;
-        Advance_PC(1);
-    } else if constexpr (Mode == Addr_Indirect) {  // the high byte from q + 1, even across a page
-        NES.Eff_Addr = NES.CPU_Mem[word] + 256 * NES.CPU_Mem[word + 1];
-        Advance_PC(2);
-    } else {
-        static_assert(Mode == Addr_Implied, "an addressing mode without a rule");
-    }
-}
-
-void Branch(bool taken) {
-    if (!taken) return;
-    NES.Reg_PC = (NES.Reg_PC + NES.Operand) & 0xFFFF;
-    NES.Cycle_Count += 1;
-}
-
-void Compare(uint8_t reg) {
-    const int16_t d = reg - Read_Operand();
-    NES.Operand = d;
-    NES.Flag_C = d >= 0;
-    NES.Flag_Z = d == 0;
-    NES.Flag_N = d & 0x80;
-}
-
-void Load(uint8_t& reg) {
-    reg = Read_Operand();
-    Set_ZN(reg);
-}
-
-void Transfer(uint8_t& to, uint8_t from) {
-    to = from;
-    Set_ZN(to);
-}
-
-void ADC() {
-    const uint8_t m = Read_Operand();
-    const int s = NES.Reg_A + m + NES.Flag_C;
-    NES.Flag_V = ~(NES.Reg_A ^ m) & (NES.Reg_A ^ s) & 0x80;
-    NES.Flag_C = s > 255;
-    Transfer(NES.Reg_A, s);
-}
-
-void SBC() {
-    const uint8_t m = Read_Operand();
-    const int d = NES.Reg_A - m - !NES.Flag_C;
-    NES.Flag_V = (NES.Reg_A ^ m) & (NES.Reg_A ^ d) & 0x80;
-    NES.Flag_C = d >= 0;
-    Transfer(NES.Reg_A, d);
-}
-
-void BIT() {
-    const uint8_t m = Read_Operand();
-    NES.Flag_N = m & 0x80;
-    NES.Flag_V = m & 0x40;
-    NES.Flag_Z = (NES.Reg_A & m) == 0;
-}
-
-// The value changes of shifts, rotates, INC and DEC; the same rule on A and on memory.
-uint8_t ASL(uint8_t m) {
-    NES.Flag_C = m & 0x80;
+// Value changes of shifts, rotates, INC and DEC; the same rule on A and on memory.
+// Each takes and may set the carry.
+uint8_t ASL(uint8_t m, bool& c) {
+    c = m & 0x80;
     return m << 1;
 }
-uint8_t LSR(uint8_t m) {
-    NES.Flag_C = m & 0x01;
+uint8_t LSR(uint8_t m, bool& c) {
+    c = m & 0x01;
     return m >> 1;
 }
-uint8_t ROL(uint8_t m) {
-    const uint8_t v = (m << 1) | NES.Flag_C;
-    NES.Flag_C = m & 0x80;
+uint8_t ROL(uint8_t m, bool& c) {
+    const uint8_t v = (m << 1) | c;
+    c = m & 0x80;
     return v;
 }
-uint8_t ROR(uint8_t m) {
-    const uint8_t v = (m >> 1) | (NES.Flag_C << 7);
-    NES.Flag_C = m & 0x01;
+uint8_t ROR(uint8_t m, bool& c) {
+    const uint8_t v = (m >> 1) | (c << 7);
+    c = m & 0x01;
     return v;
 }
-uint8_t INC(uint8_t m) { return m + 1; }
-uint8_t DEC(uint8_t m) { return m - 1; }
+uint8_t INC(uint8_t m, bool&) { return m + 1; }
+uint8_t DEC(uint8_t m, bool&) { return m - 1; }
 
-template <uint8_t (*Rule)(uint8_t), int16_t Mode>
-void Modify() {
-    if constexpr (Mode == Addr_Implied) {
-        Transfer(NES.Reg_A, Rule(NES.Reg_A));
-    } else {
-        const uint8_t v = Rule(Bus_Read(NES.Eff_Addr));
-        NES.Operand = v;
-        Set_ZN(v);
-        Bus_Write(NES.Eff_Addr, v);
-    }
-}
+#define ALWAYS_INLINE [[gnu::always_inline]] inline
 
-void JSR() {  // pushes the address of its own last byte
-    const int32_t r = (NES.Reg_PC - 1) & 0xFFFF;
-    Push(r >> 8);
-    Push(r & 0xFF);
-    NES.Reg_PC = NES.Eff_Addr;
-}
+// The registers and work values live here, in the host's registers, while a slice runs; they
+// go back to NES before anything outside the interpreter can look at them (a trace line, a
+// fatal message) and when the slice ends. The bus sees only addresses and values, except the
+// sprite DMA, which charges its cycles to NES.Cycle_Count: they are taken over after each write.
+struct Interpreter {
+    uint8_t* const mem = NES.CPU_Mem.data();
+    int32_t pc = NES.Reg_PC & 0xFFFF;  // it may have been set from outside without range checks
+    uint8_t a = NES.Reg_A, x = NES.Reg_X, y = NES.Reg_Y, s = NES.Reg_S;
+    bool n = NES.Flag_N, v = NES.Flag_V, b = NES.Flag_B, d = NES.Flag_D;
+    bool i = NES.Flag_I, z = NES.Flag_Z, c = NES.Flag_C;
+    int32_t cycles = 0;
+    const int32_t idle_budget;  // see Idle_Turns
+    uint8_t op = NES.Cur_Opcode;
+    int32_t ea = NES.Eff_Addr;
+    int16_t operand = NES.Operand;
 
-void RTS() {
-    const uint8_t lo = Pull();
-    const uint8_t hi = Pull();
-    NES.Reg_PC = (256 * hi + lo + 1) & 0xFFFF;
-}
+    explicit Interpreter(int32_t skip_budget) : idle_budget(skip_budget) {}
 
-void RTI() {
-    NES.Reg_P = Pull();
-    Unpack_Status(NES.Reg_P);
-    const uint8_t lo = Pull();
-    const uint8_t hi = Pull();
-    NES.Reg_PC = 256 * hi + lo;
-}
-
-void BRK() {  // returns to the byte right after its opcode
-    Push(NES.Reg_PC >> 8);
-    Push(NES.Reg_PC & 0xFF);
-    NES.Flag_B = true;
-    NES.Reg_P = Pack_Status();
-    Push(NES.Reg_P);
-    NES.Flag_I = true;
-    NES.Reg_PC = NES.CPU_Mem[0xFFFE] + 256 * NES.CPU_Mem[0xFFFF];
-}
-
-void PHP() {
-    NES.Reg_P = Pack_Status();
-    Push(NES.Reg_P);
-}
-
-void PLP() {
-    NES.Reg_P = Pull();
-    Unpack_Status(NES.Reg_P);
-}
-
-// TSB reads and writes back the same value, so a port sees one read and one write.
-void TSB() { Bus_Write(NES.Eff_Addr, Read_Operand()); }
-
-// The three instructions without decimal arithmetic refuse to run with Flag_D set.
-bool Decimal_Refused(std::string_view m) {
-    if (!NES.Flag_D) return false;
-    if (m == "ADC") Fatal("ADC in decimal mode not implemented yet", "Mirtal 32");
-    else if (m == "SBC") Fatal("SBC em modo decimal não implementado (ainda)", "Mirtal 32");
-    else Fatal("TSB Opcode, not fully implemented", "Sorry !");
-    return true;
-}
-
-void Undefined_Opcode() {
-    Fatal("Oh my god ! O opcode: " + Hex(NES.Cur_Opcode) +
-              " was not yet emulated and doen't work with this version of Mirtal 32 ...",
-          "Mirtal 32");
-}
-
-template <uint8_t Op>
-constexpr bool Is(std::string_view mnemonic) {
-    return std::string_view(Opcode_Grid[Op].Mnemonic, 3) == mnemonic;
-}
-
-// One handler per opcode, made from its row of the grid: the cycle charge, the addressing
-// mode and the instruction are all fixed when it is compiled. Returns false on a fatal condition.
-template <uint8_t Op>
-bool Execute() {
-    constexpr const Opcode_Entry& Row = Opcode_Grid[Op];
-    constexpr std::string_view M(Row.Mnemonic, 3);
-    NES.Cycle_Count += Row.Cycles;
-    if constexpr (Row.Mode == Addr_Unknown) {
-        Undefined_Opcode();
-        return false;
-    } else {
-        Resolve_Address<Row.Mode>();
-        if constexpr (M == "ADC" || M == "SBC" || M == "TSB") {
-            if (Decimal_Refused(M)) return false;
-        }
-        // Loads, stores and transfers
-        if constexpr (M == "LDA") Load(NES.Reg_A);
-        else if constexpr (M == "LDX") Load(NES.Reg_X);
-        else if constexpr (M == "LDY") Load(NES.Reg_Y);
-        else if constexpr (M == "STA") Bus_Write(NES.Eff_Addr, NES.Reg_A);
-        else if constexpr (M == "STX") Bus_Write(NES.Eff_Addr, NES.Reg_X);
-        else if constexpr (M == "STY") Bus_Write(NES.Eff_Addr, NES.Reg_Y);
-        else if constexpr (M == "TAX") Transfer(NES.Reg_X, NES.Reg_A);
-        else if constexpr (M == "TAY") Transfer(NES.Reg_Y, NES.Reg_A);
-        else if constexpr (M == "TXA") Transfer(NES.Reg_A, NES.Reg_X);
-        else if constexpr (M == "TYA") Transfer(NES.Reg_A, NES.Reg_Y);
-        else if constexpr (M == "TSX") Transfer(NES.Reg_X, NES.Reg_S);
-        else if constexpr (M == "TXS") NES.Reg_S = NES.Reg_X;
-        else if constexpr (M == "INX") Transfer(NES.Reg_X, NES.Reg_X + 1);
-        else if constexpr (M == "INY") Transfer(NES.Reg_Y, NES.Reg_Y + 1);
-        else if constexpr (M == "DEX") Transfer(NES.Reg_X, NES.Reg_X - 1);
-        else if constexpr (M == "DEY") Transfer(NES.Reg_Y, NES.Reg_Y - 1);
-        else if constexpr (M == "INC") Modify<INC, Row.Mode>();
-        else if constexpr (M == "DEC") Modify<DEC, Row.Mode>();
-        // Logic and arithmetic
-        else if constexpr (M == "AND") Transfer(NES.Reg_A, NES.Reg_A & Read_Operand());
-        else if constexpr (M == "ORA") Transfer(NES.Reg_A, NES.Reg_A | Read_Operand());
-        else if constexpr (M == "EOR") Transfer(NES.Reg_A, NES.Reg_A ^ Read_Operand());
-        else if constexpr (M == "ADC") ADC();
-        else if constexpr (M == "SBC") SBC();
-        else if constexpr (M == "CMP") Compare(NES.Reg_A);
-        else if constexpr (M == "CPX") Compare(NES.Reg_X);
-        else if constexpr (M == "CPY") Compare(NES.Reg_Y);
-        else if constexpr (M == "BIT") BIT();
-        else if constexpr (M == "TSB") TSB();
-        // Shifts and rotates, on A (implied) or memory
-        else if constexpr (M == "ASL") Modify<ASL, Row.Mode>();
-        else if constexpr (M == "LSR") Modify<LSR, Row.Mode>();
-        else if constexpr (M == "ROL") Modify<ROL, Row.Mode>();
-        else if constexpr (M == "ROR") Modify<ROR, Row.Mode>();
-        // Branches, jumps and subroutines
-        else if constexpr (M == "BPL") Branch(!NES.Flag_N);
-        else if constexpr (M == "BMI") Branch(NES.Flag_N);
-        else if constexpr (M == "BVC") Branch(!NES.Flag_V);
-        else if constexpr (M == "BVS") Branch(NES.Flag_V);
-        else if constexpr (M == "BCC") Branch(!NES.Flag_C);
-        else if constexpr (M == "BCS") Branch(NES.Flag_C);
-        else if constexpr (M == "BNE") Branch(!NES.Flag_Z);
-        else if constexpr (M == "BEQ") Branch(NES.Flag_Z);
-        else if constexpr (M == "JMP") NES.Reg_PC = NES.Eff_Addr;
-        else if constexpr (M == "JSR") JSR();
-        else if constexpr (M == "RTS") RTS();
-        else if constexpr (M == "RTI") RTI();
-        else if constexpr (M == "BRK") BRK();
-        // Stack and flags
-        else if constexpr (M == "PHA") Push(NES.Reg_A);
-        else if constexpr (M == "PLA") Transfer(NES.Reg_A, Pull());
-        else if constexpr (M == "PHP") PHP();
-        else if constexpr (M == "PLP") PLP();
-        else if constexpr (M == "CLC") NES.Flag_C = false;
-        else if constexpr (M == "SEC") NES.Flag_C = true;
-        else if constexpr (M == "CLI") NES.Flag_I = false;
-        else if constexpr (M == "SEI") NES.Flag_I = true;
-        else if constexpr (M == "CLV") NES.Flag_V = false;
-        else if constexpr (M == "CLD") NES.Flag_D = false;
-        else if constexpr (M == "SED") NES.Flag_D = true;
-        else if constexpr (M == "NOP") {}
-        else static_assert(Is<Op>("NOP"), "a mnemonic without a handler");
-        return true;
-    }
-}
-
-using Handler = bool (*)();
-
-template <size_t... Ops>
-constexpr std::array<Handler, 256> Make_Handlers(std::index_sequence<Ops...>) {
-    return {&Execute<Ops>...};
-}
-
-constexpr std::array<Handler, 256> Handlers = Make_Handlers(std::make_index_sequence<256>{});
-
-// The loop without the trace is the one that matters for speed, so the check is made once per call.
-template <bool Traced>
-void Run_Instructions(int16_t budget) {
-    while (NES.Cycle_Count <= budget) {
-        if constexpr (Traced) {
-            Trace_Hook();
-            NES.Reg_PC &= 0xFFFF;
-        }
-        const uint8_t op = NES.CPU_Mem[NES.Reg_PC];
-        NES.Reg_PC = (NES.Reg_PC + 1) & 0xFFFF;
+    ALWAYS_INLINE void Store() const {
+        NES.Reg_PC = pc;
+        NES.Reg_A = a, NES.Reg_X = x, NES.Reg_Y = y, NES.Reg_S = s;
+        NES.Flag_N = n, NES.Flag_V = v, NES.Flag_B = b, NES.Flag_D = d;
+        NES.Flag_I = i, NES.Flag_Z = z, NES.Flag_C = c;
+        NES.Cycle_Count = cycles;
         NES.Cur_Opcode = op;
-        if (!Handlers[op]()) return;
+        NES.Eff_Addr = ea;
+        NES.Operand = operand;
     }
-}
+    // After a trace line: whatever the hook left is what runs on.
+    ALWAYS_INLINE void Reload() {
+        pc = NES.Reg_PC & 0xFFFF;
+        a = NES.Reg_A, x = NES.Reg_X, y = NES.Reg_Y, s = NES.Reg_S;
+        n = NES.Flag_N, v = NES.Flag_V, b = NES.Flag_B, d = NES.Flag_D;
+        i = NES.Flag_I, z = NES.Flag_Z, c = NES.Flag_C;
+        cycles = NES.Cycle_Count;
+        NES.Cycle_Count = 0;
+    }
+
+    ALWAYS_INLINE uint8_t Packed() const {
+        return (n << 7) | (v << 6) | (b << 4) | (d << 3) | (i << 2) | (z << 1) | c;
+    }
+    ALWAYS_INLINE void Unpack(uint8_t p) {
+        n = p & 0x80, v = p & 0x40, b = p & 0x10, d = p & 0x08, i = p & 0x04, z = p & 0x02, c = p & 0x01;
+    }
+    ALWAYS_INLINE void Push(uint8_t value) { mem[0x100 + s--] = value; }
+    ALWAYS_INLINE uint8_t Pull() { return mem[0x100 + ++s]; }
+
+    ALWAYS_INLINE void Write(int32_t addr, uint8_t value) {
+        Bus_Write(addr, value);
+        cycles += NES.Cycle_Count;
+        NES.Cycle_Count = 0;
+    }
+    ALWAYS_INLINE uint8_t Read_Operand() {
+        const uint8_t m = Bus_Read(ea);
+        operand = m;
+        return m;
+    }
+    ALWAYS_INLINE void Set_ZN(uint8_t value) {
+        z = value == 0;
+        n = value & 0x80;
+    }
+    ALWAYS_INLINE void Advance_PC(int32_t by) { pc = (pc + by) & 0xFFFF; }
+
+    // Operand and pointer bytes come straight from the image. pc is 0..65535 here, so
+    // pc + 1 can reach element 65536, which is always 0.
+    template <int16_t Mode>
+    ALWAYS_INLINE void Resolve_Address() {
+        const int32_t lo = mem[pc];
+        if constexpr (Mode == Addr_Abs_X) {
+            ea = (lo + 256 * mem[pc + 1] + x) & 0xFFFF;
+            Advance_PC(2);
+        } else if constexpr (Mode == Addr_Immediate) {
+            ea = pc;
+            Advance_PC(1);
+        } else if constexpr (Mode == Addr_Relative) {
+            operand = static_cast<int8_t>(lo);
+            Advance_PC(1);
+        } else if constexpr (Mode == Addr_Abs_Y) {
+            ea = (lo + 256 * mem[pc + 1] + y) & 0xFFFF;
+            Advance_PC(2);
+        } else if constexpr (Mode == Addr_Absolute) {
+            ea = lo + 256 * mem[pc + 1];
+            Advance_PC(2);
+        } else if constexpr (Mode == Addr_Zero_Page) {
+            ea = lo;
+            Advance_PC(1);
+        } else if constexpr (Mode == Addr_Zero_Page_X) {
+            ea = (lo + x) & 0xFF;
+            Advance_PC(1);
+        } else if constexpr (Mode == Addr_Zero_Page_Y) {
+            ea = (lo + y) & 0xFF;
+            Advance_PC(1);
+        } else if constexpr (Mode == Addr_Indirect_X) {  // high byte of a pointer at $FF from $0100
+            const int32_t p = (lo + x) & 0xFF;
+            ea = mem[p] + 256 * mem[p + 1];
+            Advance_PC(1);
+        } else if constexpr (Mode == Addr_Indirect_Y) {  // likewise, no wrap within page 0
+            ea = (mem[lo] + 256 * mem[lo + 1] + y) & 0xFFFF;
+            Advance_PC(1);
+        } else if constexpr (Mode == Addr_Indirect) {  // the high byte from q + 1, even across a page
+            const int32_t q = lo + 256 * mem[pc + 1];
+            ea = mem[q] + 256 * mem[q + 1];
+            Advance_PC(2);
+        } else {
+            static_assert(Mode == Addr_Implied, "an addressing mode without a rule");
+        }
+    }
+
+    // A program that waits for the next interrupt spins in a loop that changes nothing: a JMP
+    // to itself, or a read of RAM and a branch back to that read. Nothing outside the CPU moves
+    // within a slice, so each further turn repeats the last one exactly, and the turns that
+    // still fit in the budget are charged at once instead of run one by one: the same
+    // registers, memory and cycle count as running them. `first` is what a turn costs before
+    // the point where the loop condition is tested again (not while tracing: idle_budget is
+    // then below any count).
+    ALWAYS_INLINE void Idle_Turns(int32_t first, int32_t turn) {
+        if (cycles + first <= idle_budget) cycles += ((idle_budget - cycles - first) / turn + 1) * turn;
+    }
+    // After a read at pc - length, with its flags set: is the next instruction a taken branch
+    // back to it?
+    template <int Length>
+    ALWAYS_INLINE void Idle_Read_Loop() {
+        const uint8_t next = mem[pc];
+        if ((next & 0x1F) != 0x10 || mem[pc + 1] != uint8_t(-(Length + 2)) || ea >= 0x2000) return;
+        const bool flag = next < 0x40 ? n : next < 0x80 ? v : next < 0xC0 ? c : z;
+        if (flag == bool(next & 0x20)) Idle_Turns(3, 3 + Opcode_Grid[op].Cycles);
+    }
+    template <int16_t Mode>
+    ALWAYS_INLINE void After_Read() {
+        if constexpr (Mode == Addr_Zero_Page) Idle_Read_Loop<2>();
+        else if constexpr (Mode == Addr_Absolute) Idle_Read_Loop<3>();
+    }
+
+    ALWAYS_INLINE void Branch(bool taken) {
+        if (!taken) return;
+        pc = (pc + operand) & 0xFFFF;
+        cycles += 1;
+    }
+    ALWAYS_INLINE void Compare(uint8_t reg) {
+        const int16_t diff = reg - Read_Operand();
+        operand = diff;
+        c = diff >= 0;
+        z = diff == 0;
+        n = diff & 0x80;
+    }
+    ALWAYS_INLINE void Load(uint8_t& reg) {
+        reg = Read_Operand();
+        Set_ZN(reg);
+    }
+    ALWAYS_INLINE void Transfer(uint8_t& to, uint8_t from) {
+        to = from;
+        Set_ZN(to);
+    }
+    ALWAYS_INLINE void ADC() {
+        const uint8_t m = Read_Operand();
+        const int sum = a + m + c;
+        v = ~(a ^ m) & (a ^ sum) & 0x80;
+        c = sum > 255;
+        Transfer(a, sum);
+    }
+    ALWAYS_INLINE void SBC() {
+        const uint8_t m = Read_Operand();
+        const int diff = a - m - !c;
+        v = (a ^ m) & (a ^ diff) & 0x80;
+        c = diff >= 0;
+        Transfer(a, diff);
+    }
+    ALWAYS_INLINE void BIT() {
+        const uint8_t m = Read_Operand();
+        n = m & 0x80;
+        v = m & 0x40;
+        z = (a & m) == 0;
+    }
+    template <uint8_t (*Rule)(uint8_t, bool&), int16_t Mode>
+    ALWAYS_INLINE void Modify() {
+        if constexpr (Mode == Addr_Implied) {
+            Transfer(a, Rule(a, c));
+        } else {
+            const uint8_t value = Rule(Bus_Read(ea), c);
+            operand = value;
+            Set_ZN(value);
+            Write(ea, value);
+        }
+    }
+    ALWAYS_INLINE void JSR() {  // pushes the address of its own last byte
+        const int32_t r = (pc - 1) & 0xFFFF;
+        Push(r >> 8);
+        Push(r & 0xFF);
+        pc = ea;
+    }
+    ALWAYS_INLINE void RTS() {
+        const uint8_t lo = Pull();
+        const uint8_t hi = Pull();
+        pc = (256 * hi + lo + 1) & 0xFFFF;
+    }
+    ALWAYS_INLINE void RTI() {
+        NES.Reg_P = Pull();
+        Unpack(NES.Reg_P);
+        const uint8_t lo = Pull();
+        const uint8_t hi = Pull();
+        pc = 256 * hi + lo;
+    }
+    ALWAYS_INLINE void BRK() {  // returns to the byte right after its opcode
+        Push(pc >> 8);
+        Push(pc & 0xFF);
+        b = true;
+        NES.Reg_P = Packed();
+        Push(NES.Reg_P);
+        i = true;
+        pc = mem[0xFFFE] + 256 * mem[0xFFFF];
+    }
+    ALWAYS_INLINE void PHP() {
+        NES.Reg_P = Packed();
+        Push(NES.Reg_P);
+    }
+    ALWAYS_INLINE void PLP() {
+        NES.Reg_P = Pull();
+        Unpack(NES.Reg_P);
+    }
+    // TSB reads and writes back the same value, so a port sees one read and one write.
+    ALWAYS_INLINE void TSB() { Write(ea, Read_Operand()); }
+
+    // The three instructions without decimal arithmetic refuse to run with the decimal flag set.
+    [[gnu::noinline]] void Decimal_Refused(std::string_view m) {
+        Store();
+        if (m == "ADC") Fatal("ADC in decimal mode not implemented yet", "Mirtal 32");
+        else if (m == "SBC") Fatal("SBC em modo decimal não implementado (ainda)", "Mirtal 32");
+        else Fatal("TSB Opcode, not fully implemented", "Sorry !");
+    }
+    [[gnu::noinline]] void Undefined_Opcode() {
+        Store();
+        Fatal("Oh my god ! O opcode: " + Hex(op) +
+                  " was not yet emulated and doen't work with this version of Mirtal 32 ...",
+              "Mirtal 32");
+    }
+
+    // One case per opcode, made from its row of the grid: the cycle charge, the addressing
+    // mode and the instruction are all fixed when it is compiled. False on a fatal condition.
+    template <uint8_t Op>
+    ALWAYS_INLINE bool Execute() {
+        constexpr const Opcode_Entry& Row = Opcode_Grid[Op];
+        constexpr std::string_view M(Row.Mnemonic, 3);
+        cycles += Row.Cycles;
+        if constexpr (Row.Mode == Addr_Unknown) {
+            Undefined_Opcode();
+            return false;
+        } else {
+            Resolve_Address<Row.Mode>();
+            if constexpr (M == "ADC" || M == "SBC" || M == "TSB") {
+                if (d) [[unlikely]] {
+                    Decimal_Refused(M);
+                    return false;
+                }
+            }
+            // Loads, stores and transfers
+            if constexpr (M == "LDA") Load(a), After_Read<Row.Mode>();
+            else if constexpr (M == "LDX") Load(x), After_Read<Row.Mode>();
+            else if constexpr (M == "LDY") Load(y), After_Read<Row.Mode>();
+            else if constexpr (M == "STA") Write(ea, a);
+            else if constexpr (M == "STX") Write(ea, x);
+            else if constexpr (M == "STY") Write(ea, y);
+            else if constexpr (M == "TAX") Transfer(x, a);
+            else if constexpr (M == "TAY") Transfer(y, a);
+            else if constexpr (M == "TXA") Transfer(a, x);
+            else if constexpr (M == "TYA") Transfer(a, y);
+            else if constexpr (M == "TSX") Transfer(x, s);
+            else if constexpr (M == "TXS") s = x;
+            else if constexpr (M == "INX") Transfer(x, x + 1);
+            else if constexpr (M == "INY") Transfer(y, y + 1);
+            else if constexpr (M == "DEX") Transfer(x, x - 1);
+            else if constexpr (M == "DEY") Transfer(y, y - 1);
+            else if constexpr (M == "INC") Modify<INC, Row.Mode>();
+            else if constexpr (M == "DEC") Modify<DEC, Row.Mode>();
+            // Logic and arithmetic
+            else if constexpr (M == "AND") Transfer(a, a & Read_Operand());
+            else if constexpr (M == "ORA") Transfer(a, a | Read_Operand());
+            else if constexpr (M == "EOR") Transfer(a, a ^ Read_Operand());
+            else if constexpr (M == "ADC") ADC();
+            else if constexpr (M == "SBC") SBC();
+            else if constexpr (M == "CMP") Compare(a), After_Read<Row.Mode>();
+            else if constexpr (M == "CPX") Compare(x), After_Read<Row.Mode>();
+            else if constexpr (M == "CPY") Compare(y), After_Read<Row.Mode>();
+            else if constexpr (M == "BIT") BIT(), After_Read<Row.Mode>();
+            else if constexpr (M == "TSB") TSB();
+            // Shifts and rotates, on A (implied) or memory
+            else if constexpr (M == "ASL") Modify<ASL, Row.Mode>();
+            else if constexpr (M == "LSR") Modify<LSR, Row.Mode>();
+            else if constexpr (M == "ROL") Modify<ROL, Row.Mode>();
+            else if constexpr (M == "ROR") Modify<ROR, Row.Mode>();
+            // Branches, jumps and subroutines
+            else if constexpr (M == "BPL") Branch(!n);
+            else if constexpr (M == "BMI") Branch(n);
+            else if constexpr (M == "BVC") Branch(!v);
+            else if constexpr (M == "BVS") Branch(v);
+            else if constexpr (M == "BCC") Branch(!c);
+            else if constexpr (M == "BCS") Branch(c);
+            else if constexpr (M == "BNE") Branch(!z);
+            else if constexpr (M == "BEQ") Branch(z);
+            else if constexpr (M == "JMP") {
+                if (Row.Mode == Addr_Absolute && ea + 3 == pc) Idle_Turns(0, 3);
+                pc = ea;
+            }
+            else if constexpr (M == "JSR") JSR();
+            else if constexpr (M == "RTS") RTS();
+            else if constexpr (M == "RTI") RTI();
+            else if constexpr (M == "BRK") BRK();
+            // Stack and flags
+            else if constexpr (M == "PHA") Push(a);
+            else if constexpr (M == "PLA") Transfer(a, Pull());
+            else if constexpr (M == "PHP") PHP();
+            else if constexpr (M == "PLP") PLP();
+            else if constexpr (M == "CLC") c = false;
+            else if constexpr (M == "SEC") c = true;
+            else if constexpr (M == "CLI") i = false;
+            else if constexpr (M == "SEI") i = true;
+            else if constexpr (M == "CLV") v = false;
+            else if constexpr (M == "CLD") d = false;
+            else if constexpr (M == "SED") d = true;
+            else if constexpr (M == "NOP") {}
+            else static_assert(M == "NOP", "a mnemonic without a handler");
+            return true;
+        }
+    }
+
+    // One switch over the opcode: a single dispatch, with every case inlined into it.
+    ALWAYS_INLINE bool Step() {
+        op = mem[pc];
+        pc = (pc + 1) & 0xFFFF;
+        switch (op) {
+#define MIRTAL_CASE(k) \
+    case k: return Execute<k>();
+#define MIRTAL_CASE4(k) MIRTAL_CASE(k) MIRTAL_CASE(k + 1) MIRTAL_CASE(k + 2) MIRTAL_CASE(k + 3)
+#define MIRTAL_CASE16(k) MIRTAL_CASE4(k) MIRTAL_CASE4(k + 4) MIRTAL_CASE4(k + 8) MIRTAL_CASE4(k + 12)
+#define MIRTAL_CASE64(k) MIRTAL_CASE16(k) MIRTAL_CASE16(k + 16) MIRTAL_CASE16(k + 32) MIRTAL_CASE16(k + 48)
+            MIRTAL_CASE64(0x00) MIRTAL_CASE64(0x40) MIRTAL_CASE64(0x80) MIRTAL_CASE64(0xC0)
+#undef MIRTAL_CASE64
+#undef MIRTAL_CASE16
+#undef MIRTAL_CASE4
+#undef MIRTAL_CASE
+        }
+        __builtin_unreachable();
+    }
+
+    // The loop without the trace is the one that matters for speed, so the check is made once per call.
+    template <bool Traced>
+    void Run(int16_t budget) {
+        while (cycles <= budget) {
+            if constexpr (Traced) {
+                Store();
+                Trace_Hook();
+                Reload();
+            }
+            if (!Step()) [[unlikely]]
+                return;
+        }
+        Store();
+    }
+};
 
 }  // namespace
 
 int16_t Run_CPU(int16_t budget) {
     NES.Cycle_Count = 0;
     if (NES.CPU_Fault) return budget;
-    NES.Reg_PC &= 0xFFFF;  // it may have been set from outside without range checks
-    if (Trace_Hook) Run_Instructions<true>(budget);
-    else Run_Instructions<false>(budget);
+    if (Trace_Hook) {
+        Interpreter cpu(INT32_MIN);
+        cpu.Run<true>(budget);
+    } else {
+        Interpreter cpu(budget);
+        cpu.Run<false>(budget);
+    }
     return static_cast<int16_t>(budget - NES.Cycle_Count);
 }

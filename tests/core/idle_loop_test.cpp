@@ -1,0 +1,86 @@
+// Waiting loops are charged turn by turn or all at once: the result must be the same as
+// running every instruction. Tracing runs each one (every instruction is a line), so a run
+// with a trace hook is the reference.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "cpu_fixture.h"
+
+namespace {
+
+struct Loop_Case {
+    const char* what;
+    std::vector<uint8_t> code;  // at $8000
+    std::vector<std::pair<int32_t, uint8_t>> ram;
+    uint8_t a = 0;
+};
+
+const std::vector<Loop_Case> Loops = {
+    {"JMP to itself", {0x4C, 0x00, 0x80}, {}},
+    {"JMP to itself after a load", {0xA5, 0x10, 0x4C, 0x02, 0x80}, {{0x10, 0x80}}},
+    {"LDA zp, BEQ back", {0xA5, 0x10, 0xF0, 0xFC}, {}},
+    {"LDA zp, BNE back", {0xA5, 0x10, 0xD0, 0xFC}, {{0x10, 0x01}}},
+    {"LDA zp, BEQ not taken, then JMP to itself", {0xA5, 0x10, 0xF0, 0xFC, 0x4C, 0x04, 0x80}, {{0x10, 0x01}}},
+    {"CMP zp, BEQ back", {0xC5, 0x20, 0xF0, 0xFC}, {{0x20, 0x07}}, 0x07},
+    {"CMP zp, BCS back", {0xC5, 0x20, 0xB0, 0xFC}, {{0x20, 0x03}}, 0x07},
+    {"LDX abs mirror, BPL back", {0xAE, 0x10, 0x08, 0x10, 0xFB}, {{0x10, 0x7F}}},
+    {"LDY abs, BMI back", {0xAC, 0x34, 0x12, 0x30, 0xFB}, {{0x0034, 0x80}}},
+    {"BIT zp, BVS back", {0x24, 0x30, 0x70, 0xFC}, {{0x30, 0x40}}},
+    {"BIT zp, BVC back", {0x24, 0x30, 0x50, 0xFC}, {{0x30, 0x00}}},
+    {"CPX zp, BNE back", {0xE4, 0x30, 0xD0, 0xFC}, {{0x30, 0x05}}},
+    {"CPY abs, BCC back", {0xCC, 0x30, 0x00, 0x90, 0xFB}, {{0x30, 0x05}}},
+    // Not a loop that changes nothing: the port read clears bits, the branch goes elsewhere,
+    // the branch is entered from outside the loop with its flag already set.
+    {"BIT $2002, BVS back", {0x2C, 0x02, 0x20, 0x70, 0xFB}, {}},
+    {"LDA zp, BEQ two bytes short", {0xEA, 0xA5, 0x10, 0xF0, 0xFB}, {}},
+    {"BEQ entered with Z set, LDA makes it clear",
+     {0xA9, 0x00, 0x4C, 0x07, 0x80, 0xA5, 0x10, 0xF0, 0xFC, 0x4C, 0x09, 0x80}, {{0x10, 0x01}}},
+    {"LDA zp, DEX, BNE back", {0xA5, 0x10, 0xCA, 0xD0, 0xFB, 0x4C, 0x05, 0x80}, {}},
+};
+
+struct Outcome {
+    int16_t left;
+    int32_t pc, cycles, eff_addr;
+    int16_t operand;
+    uint8_t a, x, y, s, p, op, status;
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "left " << o.left << " PC " << o.pc << " cycles " << o.cycles << " EA " << o.eff_addr << " operand "
+        << o.operand << " A " << int(o.a) << " X " << int(o.x) << " P " << int(o.p) << " op " << int(o.op);
+}
+
+}  // namespace
+
+struct Idle_Loop_Test : CPU_Test {
+    Outcome Run(const Loop_Case& c, int16_t budget, bool traced) {
+        NES.CPU_Mem.fill(0);
+        Program(0x8000, {});
+        for (std::size_t i = 0; i < c.code.size(); ++i) NES.CPU_Mem[0x8000 + i] = c.code[i];
+        for (auto [addr, value] : c.ram) NES.CPU_Mem[addr] = value;
+        NES.Reg_A = c.a;
+        NES.Reg_X = 5;
+        NES.Reg_Y = 0;
+        NES.Reg_S = 0xFD;
+        Unpack_Status(0x00);
+        NES.PPU_Status = 0x40;  // the sprite-0 bit, cleared by the first read of $2002
+        Trace_Hook = traced ? Trace_Fn([] {}) : nullptr;
+        const int16_t left = Run_CPU(budget);
+        Trace_Hook = nullptr;
+        return {left, NES.Reg_PC, NES.Cycle_Count, NES.Eff_Addr, NES.Operand, NES.Reg_A, NES.Reg_X,
+                NES.Reg_Y, NES.Reg_S, Pack_Status(), NES.Cur_Opcode, NES.PPU_Status};
+    }
+};
+
+TEST_F(Idle_Loop_Test, EveryBudgetEndsAsIfEachTurnHadRun) {
+    std::vector<int16_t> budgets = {-1, 687, 688, 689, 1200, 32000};
+    for (int16_t b = 0; b <= 40; ++b) budgets.push_back(b);
+    for (const Loop_Case& c : Loops)
+        for (int16_t budget : budgets) EXPECT_EQ(Run(c, budget, false), Run(c, budget, true)) << c.what << ", budget " << budget;
+}
