@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QStorageInfo>
@@ -117,12 +118,15 @@ OpenROM::OpenROM(QWidget* main_window)
     for (int c = 1; c < folders_->columnCount(); ++c) Directorios->hideColumn(c);
     Directorios->setExpandsOnDoubleClick(false);
     Directorios->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The tree fills in the background; as the folders above the open one arrive, rows
-    // land before it, so it is brought back to the top of the view, its subfolders below
-    // it, once they are in and sorted.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (Inside(folder_, loaded)) QTimer::singleShot(0, this, &OpenROM::Show_Open_Folder);
-    });
+    // The tree fills in the background, and rows landing before the open folder push it out
+    // of view: until the user takes the tree in hand, it is brought back to the top of the
+    // view, its subfolders below it, whenever the rows change.
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(tree_, changed, this, &OpenROM::Follow_Open_Folder);
+    connect(tree_, &QAbstractItemModel::layoutChanged, this, &OpenROM::Follow_Open_Folder);
+    Directorios->viewport()->installEventFilter(this);
+    Directorios->installEventFilter(this);
+    connect(Directorios->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { following_ = false; });
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
@@ -202,6 +206,7 @@ void OpenROM::Open_Folder(const QString& path) {
     const QString folder = QDir::cleanPath(path);
     const QModelIndex before = tree_->Index_Of(tree_->open);
     folder_ = tree_->open = folder;
+    following_ = true;
     if (before.isValid()) emit tree_->dataChanged(before, before, {Qt::FontRole});
     const QModelIndex now = tree_->Index_Of(folder);
     if (now.isValid()) {
@@ -216,8 +221,25 @@ void OpenROM::Open_Folder(const QString& path) {
 }
 
 void OpenROM::Show_Open_Folder() {
+    follow_queued_ = false;
     const QModelIndex now = tree_->Index_Of(folder_);
     if (now.isValid()) Directorios->scrollTo(now, QAbstractItemView::PositionAtTop);
+}
+
+void OpenROM::Follow_Open_Folder() {
+    if (!following_ || follow_queued_) return;
+    follow_queued_ = true;
+    QTimer::singleShot(0, this, &OpenROM::Show_Open_Folder);
+}
+
+bool OpenROM::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress: following_ = false; break;
+        default: break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // A folder that is gone (removed, or its medium taken out) shows no files, rather than what
@@ -250,6 +272,13 @@ void OpenROM::Preview_ROM() {
     }
     const std::size_t first = name.find_first_not_of(' ');
     name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+// Scrolling means nothing before the tree has its size: the open folder is brought into view
+// again once the dialog is on the screen.
+void OpenROM::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Follow_Open_Folder();
 }
 
 void OpenROM::reject() {

@@ -48,9 +48,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show_Open_Folder();
+    void Follow_Open_Folder();
     void Show_Files();
     void Click_File(const QModelIndex& index);
     void Preview_ROM();
@@ -59,6 +62,8 @@ private:
     Folder_Tree_Model* tree_;
     QFileSystemModel* files_;
     QString folder_;
+    bool following_ = false;      // keeping the open folder in view for the user
+    bool follow_queued_ = false;
 };
 
 // Shows the browser modally (created afresh after the close box) and returns its tag.
