@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "driver/gui/main_window.h"
+
 Keys_Form::Keys_Form(QWidget* main_window)
     : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Keys ...");
@@ -21,5 +23,6 @@ Keys_Form::Keys_Form(QWidget* main_window)
 
 void Show_Keys(QWidget* main_window) {
     Keys_Form form(main_window);
+    Skip_Taskbar(&form);
     form.exec();
 }

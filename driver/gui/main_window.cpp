@@ -58,6 +58,8 @@ int Virtual_Key(int qt_key) {
     }
 }
 
+}  // namespace
+
 // No taskbar entry: on X11 the window asks the window manager to leave it out
 // (_NET_WM_STATE_SKIP_TASKBAR) before it is first mapped. Qt keeps a state set this way.
 // libxcb is already loaded by Qt's X11 platform plugin; it is looked up, not linked.
@@ -91,8 +93,6 @@ void Skip_Taskbar(QWidget* window) {
     (void)window;
 #endif
 }
-
-}  // namespace
 
 Emu::Emu() {
     // Close box only: no minimise or maximise button.
@@ -201,8 +201,16 @@ void Emu::Mirror_Menu() {
 
 void Emu::Set_Panel2(const QString& text) { StatusBar1[1]->setText(text); }
 
+// The size is not locked (a fixed border): window managers do not keep a window of fixed size
+// maximised, and openbox, for one, then leaves it screen-sized with its caption above the top
+// of the screen. Maximised is what the user sees first, so that wins.
 void Emu::Show_Maximised() {
-    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    if (QScreen* s = screen()) {
+        // move() places the frame, not the client area, so that the caption stays on the screen.
+        const QRect area = s->availableGeometry();
+        move(area.topLeft());
+        resize(area.size());
+    }
     Skip_Taskbar(this);
     showMaximized();
 }
@@ -237,14 +245,5 @@ void Emu::paintEvent(QPaintEvent* event) {
         std::printf("shown_at_ns=%lld\n",
                     (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
         std::fflush(stdout);
-    }
-}
-
-// Fixed border: once the window manager has maximised the window, its size is locked.
-void Emu::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    if (!size_fixed_ && event->spontaneous() && isMaximized() && isVisible()) {
-        size_fixed_ = true;
-        setFixedSize(size());
     }
 }

@@ -7,6 +7,9 @@ class QMenu;
 class Screen_View;
 class Skin_Layer;
 
+// Asks the window manager to show no taskbar entry for a window not yet shown.
+void Skip_Taskbar(QWidget* window);
+
 // Caption, menus and status bar of the game window.
 inline constexpr const char* Emu_Caption = "Mirtal 32 0.13 Ashfall";
 
@@ -42,10 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Build_Menus();
     void Build_Status_Bar();
-    bool size_fixed_ = false;
 };
