@@ -114,7 +114,7 @@ void Qt_Host::Bench_Count() {
     }
     if (bench_frames_ < Bench_Frames) return;
     const double seconds = std::chrono::duration<double>(Clock::now() - bench_start_).count();
-    std::printf("frames=%ld seconds=%.3f fps=%.2f\n", Bench_Frames, seconds, double(Bench_Frames) / seconds);
+    std::printf("frames=%ld seconds=%.3f fps=%.3f\n", Bench_Frames, seconds, double(Bench_Frames) / seconds);
     End_Process();
 }
 

@@ -1,6 +1,6 @@
 // mirtal32 [--ini FILE] [ROM]: the game window; with ROM, load and start it as a confirmed Open.
 //
-// Two environment variables measure the window (bench/window_bench.sh uses them):
+// Three environment variables measure the window (scripts/window-bench.sh uses them):
 //   MIRTAL_BENCH_FRAMES=N  after N emulated frames, counted from the first frame boundary,
 //                          print "frames=N seconds=S fps=F" and end the process. The run is the
 //                          ordinary one: same loop, same yields, same painting, "&Limit Speed"
