@@ -8,10 +8,17 @@
 
 namespace {
 constexpr int Cell = 32;  // a 16x16 cell of the picture, presented doubled
-}
+// Unpaced, frames are presented thousands of times a second, far more often than any screen
+// shows them; repainting each would cost more than emulating it. Paced, every frame is
+// repainted at once (its period is longer than this).
+constexpr int Repaint_Interval_Ms = 8;
+}  // namespace
 
 Screen_View::Screen_View(QWidget* client_area) : QWidget(client_area) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    later_.setSingleShot(true);
+    connect(&later_, &QTimer::timeout, this, &Screen_View::Repaint_Pending);
+    since_repaint_.start();
     Place();
 }
 
@@ -21,12 +28,21 @@ void Screen_View::Place() {
 }
 
 void Screen_View::Cells_Changed() {
-    QRegion changed;
     for (int i = 0; i < Screen.Presented_Count; ++i) {
         const int cell = Screen.Presented[i];
-        changed += QRect(Cell * (cell % 16), Cell * (cell / 16), Cell, Cell);
+        pending_ += QRect(Cell * (cell % 16), Cell * (cell / 16), Cell, Cell);
     }
-    update(changed);
+    if (pending_.isEmpty()) return;
+    const qint64 waited = since_repaint_.elapsed();
+    if (waited >= Repaint_Interval_Ms) Repaint_Pending();
+    else if (!later_.isActive()) later_.start(int(Repaint_Interval_Ms - waited));
+}
+
+void Screen_View::Repaint_Pending() {
+    later_.stop();
+    update(pending_);
+    pending_ = QRegion();
+    since_repaint_.restart();
 }
 
 // Wraps the surface's pixels without copying; wrapped again only if its buffer moved.

@@ -1,5 +1,8 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 // The front screen surface in the main window: it shows Screen.Pant[1]'s own pixels, so a
@@ -15,5 +18,9 @@ protected:
 
 private:
     const QImage& Front();
+    void Repaint_Pending();
     QImage front_;
+    QRegion pending_;     // cells presented since the last repaint
+    QElapsedTimer since_repaint_;
+    QTimer later_;
 };
