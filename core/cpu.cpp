@@ -59,6 +59,18 @@ uint8_t ROR(uint8_t m, bool& c) {
 uint8_t INC(uint8_t m, bool&) { return m + 1; }
 uint8_t DEC(uint8_t m, bool&) { return m - 1; }
 
+// The three instructions without decimal arithmetic refuse to run with the decimal flag set.
+[[gnu::noinline]] void Refuse_Decimal(std::string_view m) {
+    if (m == "ADC") Fatal("ADC in decimal mode not implemented yet", "Mirtal 32");
+    else if (m == "SBC") Fatal("SBC em modo decimal não implementado (ainda)", "Mirtal 32");
+    else Fatal("TSB Opcode, not fully implemented", "Sorry !");
+}
+
+[[gnu::noinline]] void Refuse_Opcode(uint8_t op) {
+    Fatal("Oh my god ! O opcode: " + Hex(op) + " was not yet emulated and doen't work with this version of Mirtal 32 ...",
+          "Mirtal 32");
+}
+
 #define ALWAYS_INLINE [[gnu::always_inline]] inline
 
 // The registers and work values live here, in the host's registers, while a slice runs; they
@@ -283,18 +295,14 @@ struct Interpreter {
     // TSB reads and writes back the same value, so a port sees one read and one write.
     ALWAYS_INLINE void TSB() { Write(ea, Read_Operand()); }
 
-    // The three instructions without decimal arithmetic refuse to run with the decimal flag set.
-    [[gnu::noinline]] void Decimal_Refused(std::string_view m) {
+    // The fatal conditions: the registers go back first, so that the message box sees them.
+    ALWAYS_INLINE void Decimal_Refused(std::string_view m) {
         Store();
-        if (m == "ADC") Fatal("ADC in decimal mode not implemented yet", "Mirtal 32");
-        else if (m == "SBC") Fatal("SBC em modo decimal não implementado (ainda)", "Mirtal 32");
-        else Fatal("TSB Opcode, not fully implemented", "Sorry !");
+        Refuse_Decimal(m);
     }
-    [[gnu::noinline]] void Undefined_Opcode() {
+    ALWAYS_INLINE void Undefined_Opcode() {
         Store();
-        Fatal("Oh my god ! O opcode: " + Hex(op) +
-                  " was not yet emulated and doen't work with this version of Mirtal 32 ...",
-              "Mirtal 32");
+        Refuse_Opcode(op);
     }
 
     // One case per opcode, made from its row of the grid: the cycle charge, the addressing
@@ -385,38 +393,42 @@ struct Interpreter {
         }
     }
 
-    // One switch over the opcode: a single dispatch, with every case inlined into it.
-    ALWAYS_INLINE bool Step() {
-        op = mem[pc];
-        pc = (pc + 1) & 0xFFFF;
-        switch (op) {
-#define MIRTAL_CASE(k) \
-    case k: return Execute<k>();
-#define MIRTAL_CASE4(k) MIRTAL_CASE(k) MIRTAL_CASE(k + 1) MIRTAL_CASE(k + 2) MIRTAL_CASE(k + 3)
-#define MIRTAL_CASE16(k) MIRTAL_CASE4(k) MIRTAL_CASE4(k + 4) MIRTAL_CASE4(k + 8) MIRTAL_CASE4(k + 12)
-#define MIRTAL_CASE64(k) MIRTAL_CASE16(k) MIRTAL_CASE16(k + 16) MIRTAL_CASE16(k + 32) MIRTAL_CASE16(k + 48)
-            MIRTAL_CASE64(0x00) MIRTAL_CASE64(0x40) MIRTAL_CASE64(0x80) MIRTAL_CASE64(0xC0)
-#undef MIRTAL_CASE64
-#undef MIRTAL_CASE16
-#undef MIRTAL_CASE4
-#undef MIRTAL_CASE
-        }
-        __builtin_unreachable();
-    }
-
-    // The loop without the trace is the one that matters for speed, so the check is made once per call.
+    // Each opcode's case ends in a jump of its own to the next one's: the host's branch
+    // predictor then learns which instruction tends to follow which.
     template <bool Traced>
-    void Run(int16_t budget) {
-        while (cycles <= budget) {
-            if constexpr (Traced) {
-                Store();
-                Trace_Hook();
-                Reload();
-            }
-            if (!Step()) [[unlikely]]
-                return;
-        }
-        Store();
+    [[gnu::noinline]] static void Run(int16_t budget) {
+        Interpreter cpu(Traced ? INT32_MIN : budget);
+#define MIRTAL_ROW(X, h) X(h, 0) X(h, 1) X(h, 2) X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) \
+    X(h, 8) X(h, 9) X(h, A) X(h, B) X(h, C) X(h, D) X(h, E) X(h, F)
+#define MIRTAL_GRID(X) MIRTAL_ROW(X, 0) MIRTAL_ROW(X, 1) MIRTAL_ROW(X, 2) MIRTAL_ROW(X, 3) \
+    MIRTAL_ROW(X, 4) MIRTAL_ROW(X, 5) MIRTAL_ROW(X, 6) MIRTAL_ROW(X, 7) MIRTAL_ROW(X, 8) \
+    MIRTAL_ROW(X, 9) MIRTAL_ROW(X, A) MIRTAL_ROW(X, B) MIRTAL_ROW(X, C) MIRTAL_ROW(X, D) \
+    MIRTAL_ROW(X, E) MIRTAL_ROW(X, F)
+#define MIRTAL_TARGET(h, l) &&Op_##h##l,
+#define MIRTAL_NEXT                                  \
+    if (cpu.cycles > budget) goto Done;              \
+    if constexpr (Traced) {                          \
+        cpu.Store();                                 \
+        Trace_Hook();                                \
+        cpu.Reload();                                \
+    }                                                \
+    cpu.op = cpu.mem[cpu.pc];                        \
+    cpu.pc = (cpu.pc + 1) & 0xFFFF;                  \
+    goto* Targets[cpu.op];
+#define MIRTAL_CASE(h, l)                            \
+    Op_##h##l:                                       \
+    if (!cpu.Execute<0x##h##l>()) [[unlikely]] return; \
+    MIRTAL_NEXT
+        static const void* const Targets[256] = {MIRTAL_GRID(MIRTAL_TARGET)};
+        MIRTAL_NEXT
+        MIRTAL_GRID(MIRTAL_CASE)
+    Done:
+        cpu.Store();
+#undef MIRTAL_CASE
+#undef MIRTAL_NEXT
+#undef MIRTAL_TARGET
+#undef MIRTAL_GRID
+#undef MIRTAL_ROW
     }
 };
 
@@ -425,12 +437,7 @@ struct Interpreter {
 int16_t Run_CPU(int16_t budget) {
     NES.Cycle_Count = 0;
     if (NES.CPU_Fault) return budget;
-    if (Trace_Hook) {
-        Interpreter cpu(INT32_MIN);
-        cpu.Run<true>(budget);
-    } else {
-        Interpreter cpu(budget);
-        cpu.Run<false>(budget);
-    }
+    if (Trace_Hook) Interpreter::Run<true>(budget);
+    else Interpreter::Run<false>(budget);
     return static_cast<int16_t>(budget - NES.Cycle_Count);
 }
