@@ -42,16 +42,24 @@ void Blit_Double(Surface& dst, int dx, int dy, const Surface& src, int sx, int s
     const int y0 = std::max({dy, 0, dy - 2 * sy});
     const int y1 = std::min({dy + 2 * h, dst.height, dy + 2 * (src.height - sy)});
     if (x0 >= x1) return;
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* to = &dst.at(0, y);
-        if (y > y0 && ((y - dy) & 1)) {  // the second of a pair of rows repeats the first
-            std::copy(to - dst.width + x0, to - dst.width + x1, to + x0);
-            continue;
-        }
-        const uint32_t* from = Pixel_Ptr(src, sx + (x0 - dx) / 2, sy + (y - dy) / 2);
+    // Both rows of a pair are written from the one source row in the same pass.
+    for (int y = y0; y < y1;) {
+        const bool pair = ((y - dy) & 1) == 0 && y + 1 < y1;
+        uint32_t* __restrict a = &dst.at(0, y);
+        uint32_t* __restrict b = pair ? a + dst.width : nullptr;
+        const uint32_t* __restrict from = Pixel_Ptr(src, sx + (x0 - dx) / 2, sy + (y - dy) / 2);
         int x = x0;
-        if ((x - dx) & 1) to[x++] = *from++;
-        for (; x + 1 < x1; x += 2) to[x] = to[x + 1] = *from++;
-        if (x < x1) to[x] = *from;
+        if ((x - dx) & 1) {
+            if (pair) b[x] = *from;
+            a[x++] = *from++;
+        }
+        if (pair) {
+            for (; x + 1 < x1; x += 2, ++from) a[x] = a[x + 1] = b[x] = b[x + 1] = *from;
+            if (x < x1) a[x] = b[x] = *from;
+        } else {
+            for (; x + 1 < x1; x += 2, ++from) a[x] = a[x + 1] = *from;
+            if (x < x1) a[x] = *from;
+        }
+        y += pair ? 2 : 1;
     }
 }
