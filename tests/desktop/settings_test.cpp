@@ -134,6 +134,24 @@ TEST_F(Settings_Test, AValueWrittenIsReadBackAndOtherKeysKeepTheirs) {
     EXPECT_EQ(File(), "[Skins]\nPicture=" + std::string(10000, 'p') + "\n[Options]\nFrameskip=12\n");
 }
 
+// Values the program writes itself, however long or odd, are kept whole by later writes of
+// other keys, and read back cut to 79 characters only.
+TEST_F(Settings_Test, LongAndOddValuesWrittenSurviveLaterWrites) {
+    std::string odd;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\n' && c != '\r') odd += char(c);
+    const std::string values[] = {std::string(10000, '9'), odd, "=;[x]#"};
+    for (const std::string& v : values) {
+        Write_File(ini, "");
+        Write_INI("Options", "Frameskip", v);
+        Write_INI("Options", "Other", "1");
+        Write_INI("Video", "Mode", "2X");
+        EXPECT_NE(File().find("Frameskip=" + v + "\n"), std::string::npos) << v.substr(0, 20);
+        EXPECT_EQ(Read_INI("Options", "Frameskip"), v.substr(0, 79)) << v.substr(0, 20);
+        EXPECT_EQ(Read_INI("Options", "Other"), "1");
+    }
+}
+
 TEST_F(Settings_Test, AWriteReplacesTheFileWholeAndKeepsItsModeAndLink) {
     Write_File(dir / "real.ini", "[Options]\nFrameskip=1\n");
     chmod((dir / "real.ini").c_str(), 0600);
