@@ -88,6 +88,38 @@ struct ROM_Browser_Test : ::testing::Test {
         ASSERT_TRUE(i.isValid()) << name;
         QTest::mouseClick(b->Archivos->viewport(), Qt::LeftButton, {}, b->Archivos->visualRect(i).center());
     }
+
+    // Shows the browser: in it, opens Games, clicks the file and answers with `answer` (a
+    // button, or the close box); returns the tag.
+    enum class Answer { Open, Cancel, Close_Box };
+    std::string Choose(const std::string& file, Answer answer) {
+        While_Modal([&](QWidget* m) {
+            auto* b = qobject_cast<OpenROM*>(m);
+            b->Open_Folder(Q(games));
+            Click(b, file);
+            if (answer == Answer::Open) b->Boton_Abrir->click();
+            else if (answer == Answer::Cancel) b->Boton_Cancel->click();
+            else b->close();
+        });
+        return Show_ROM_Browser(nullptr);
+    }
+
+    // Shows the browser, notes what it shows and presses "&Open" at once.
+    struct Seen {
+        std::string tag, folder, box, selected;
+    };
+    Seen Look_And_Open() {
+        Seen seen;
+        While_Modal([&](QWidget* m) {
+            auto* b = qobject_cast<OpenROM*>(m);
+            seen.folder = S(b->Folder());
+            seen.box = S(b->Info_Archivo->text());
+            seen.selected = S(b->Archivos->currentIndex().data().toString());
+            b->Boton_Abrir->click();
+        });
+        seen.tag = Show_ROM_Browser(nullptr);
+        return seen;
+    }
 };
 
 TEST_F(ROM_Browser_Test, CaptionControlsAndTheirPlaces) {
@@ -179,13 +211,7 @@ TEST_F(ROM_Browser_Test, AFileThatIsNoCartridgeIsPreviewedSilentlyAndOpenStillCo
 
 TEST_F(ROM_Browser_Test, CancelAfterAClickLoadsNothingButTheFieldsDescribeTheFile) {
     NES.ROM_Data.assign(10, 0x42);
-    While_Modal([&](QWidget* m) {
-        auto* b = qobject_cast<OpenROM*>(m);
-        b->Open_Folder(Q(games));
-        Click(b, "smb.nes");
-        b->Boton_Cancel->click();
-    });
-    EXPECT_EQ(Show_ROM_Browser(nullptr), "NO");
+    EXPECT_EQ(Choose("smb.nes", Answer::Cancel), "NO");
     EXPECT_EQ(NES.ROM_Data, std::vector<uint8_t>(10, 0x42));
     EXPECT_EQ(NES.NES_Header.PRG_Pages, 2);
     EXPECT_EQ(NES.ROM_Size, 2 * 16384 + 8192);
@@ -197,51 +223,25 @@ TEST_F(ROM_Browser_Test, CancelAfterAClickLoadsNothingButTheFieldsDescribeTheFil
 // Hidden by its buttons it keeps its folder, selection and boxes; "&Open" without a new click
 // confirms the same file again.
 TEST_F(ROM_Browser_Test, ASecondOpeningFindsTheSameStateAndConfirmsTheSameFile) {
-    While_Modal([&](QWidget* m) {
-        auto* b = qobject_cast<OpenROM*>(m);
-        b->Open_Folder(Q(games));
-        Click(b, "Zelda.NES");
-        b->Boton_Abrir->click();
-    });
-    ASSERT_EQ(Show_ROM_Browser(nullptr), "SI");
-    std::string folder, box, selected;
-    While_Modal([&](QWidget* m) {
-        auto* b = qobject_cast<OpenROM*>(m);
-        folder = S(b->Folder());
-        box = S(b->Info_Archivo->text());
-        selected = S(b->Archivos->currentIndex().data().toString());
-        b->Boton_Abrir->click();
-    });
-    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI");
-    EXPECT_EQ(folder, games.string());
-    EXPECT_EQ(box, "ZELDA.NES");
-    EXPECT_EQ(selected, "Zelda.NES");
+    ASSERT_EQ(Choose("Zelda.NES", Answer::Open), "SI");
+    const Seen seen = Look_And_Open();
+    EXPECT_EQ(seen.tag, "SI");
+    EXPECT_EQ(seen.folder, games.string());
+    EXPECT_EQ(seen.box, "ZELDA.NES");
+    EXPECT_EQ(seen.selected, "Zelda.NES");
     EXPECT_EQ(NES.ROM_File, "ZELDA.NES");
     EXPECT_EQ(NES.ROM_Path, (games / "Zelda.NES").string());
 }
 
 TEST_F(ROM_Browser_Test, TheCloseBoxDiscardsItAndTheNextOneStartsAfresh) {
-    While_Modal([&](QWidget* m) {
-        auto* b = qobject_cast<OpenROM*>(m);
-        b->Open_Folder(Q(games));
-        Click(b, "smb.nes");
-        b->close();
-    });
-    EXPECT_EQ(Show_ROM_Browser(nullptr), "");
+    EXPECT_EQ(Choose("smb.nes", Answer::Close_Box), "");
     EXPECT_EQ(ROM_Browser(), nullptr);
     EXPECT_EQ(NES.ROM_File, "SMB.NES") << "the choice stays in the machine state";
-    std::string folder, box, selected = "?";
-    While_Modal([&](QWidget* m) {
-        auto* b = qobject_cast<OpenROM*>(m);
-        folder = S(b->Folder());
-        box = S(b->Info_Archivo->text());
-        selected = S(b->Archivos->currentIndex().data().toString());
-        b->Boton_Abrir->click();
-    });
-    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI") << "Open with nothing selected still answers SI";
-    EXPECT_EQ(folder, S(QCoreApplication::applicationDirPath()));
-    EXPECT_EQ(box, "");
-    EXPECT_EQ(selected, "");
+    const Seen seen = Look_And_Open();
+    EXPECT_EQ(seen.tag, "SI") << "Open with nothing selected still answers SI";
+    EXPECT_EQ(seen.folder, S(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(seen.box, "");
+    EXPECT_EQ(seen.selected, "");
     EXPECT_EQ(NES.ROM_File, "SMB.NES");
 }
 
