@@ -91,7 +91,10 @@ void Run(benchmark::State& state, bool (*load)(), int frames) {
     for (int f = 0; f < 60; ++f) Run_Frame();  // past the start-up code
     *start = NES;
 
-    Instructions = 0;  // the same frames once with a counting hook, to know how many ran
+    // The same frames once with a counting hook, to know how many ran. The hook makes the
+    // interpreter run waiting loops turn by turn, which it otherwise charges at once, so on a
+    // cartridge the figure counts those turns as instructions too; the own loop has none.
+    Instructions = 0;
     Trace_Hook = [] { ++Instructions; };
     for (int f = 0; f < frames; ++f) Run_Frame();
     Trace_Hook = nullptr;
