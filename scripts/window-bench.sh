@@ -9,7 +9,7 @@
 #
 # usage: scripts/window-bench.sh [BUILD_DIR [ROM]]
 #   BUILD_DIR  default build;  ROM  default ../shared/roms/croom.nes
-#   PACED_FRAMES (600), FREE_FRAMES (20000), STARTS (5) change the run lengths.
+#   PACED_FRAMES (600), FREE_FRAMES (100000), STARTS (5) change the run lengths.
 # Uses $DISPLAY when set, otherwise starts its own Xvfb (and stops it at the end).
 set -euo pipefail
 
@@ -18,7 +18,7 @@ build="${1:-$here/build}"
 rom="${2:-$here/../shared/roms/croom.nes}"
 exe="$build/mirtal32"
 paced_frames="${PACED_FRAMES:-600}"
-free_frames="${FREE_FRAMES:-20000}"
+free_frames="${FREE_FRAMES:-100000}"
 starts="${STARTS:-5}"
 
 [[ -x "$exe" ]] || { echo "no $exe: build first" >&2; exit 2; }

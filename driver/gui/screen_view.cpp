@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QList>
 #include <QRegion>
 
 #include "video/video_state.h"
@@ -28,20 +29,28 @@ void Screen_View::Place() {
 }
 
 void Screen_View::Cells_Changed() {
-    for (int i = 0; i < Screen.Presented_Count; ++i) {
-        const int cell = Screen.Presented[i];
-        pending_ += QRect(Cell * (cell % 16), Cell * (cell / 16), Cell, Cell);
-    }
-    if (pending_.isEmpty()) return;
+    for (int i = 0; i < Screen.Presented_Count; ++i) pending_.set(Screen.Presented[i]);
+    if (pending_.none()) return;
     const qint64 waited = since_repaint_.elapsed();
     if (waited >= Repaint_Interval_Ms) Repaint_Pending();
     else if (!later_.isActive()) later_.start(int(Repaint_Interval_Ms - waited));
 }
 
+// One rectangle for each run of cells in a row.
 void Screen_View::Repaint_Pending() {
     later_.stop();
-    update(pending_);
-    pending_ = QRegion();
+    QList<QRect> runs;
+    for (int row = 0; row < 15; ++row)
+        for (int c = 0; c < 16; ++c) {
+            if (!pending_[std::size_t(16 * row + c)]) continue;
+            const int first = c;
+            while (c + 1 < 16 && pending_[std::size_t(16 * row + c + 1)]) ++c;
+            runs.append(QRect(Cell * first, Cell * row, Cell * (c - first + 1), Cell));
+        }
+    QRegion region;
+    region.setRects(runs.constData(), int(runs.size()));
+    update(region);
+    pending_.reset();
     since_repaint_.restart();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
+#include <bitset>
+
 #include <QElapsedTimer>
 #include <QImage>
-#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,7 +21,7 @@ private:
     const QImage& Front();
     void Repaint_Pending();
     QImage front_;
-    QRegion pending_;     // cells presented since the last repaint
+    std::bitset<240> pending_;  // cells (16 per row) presented since the last repaint
     QElapsedTimer since_repaint_;
     QTimer later_;
 };
