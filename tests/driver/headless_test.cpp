@@ -2,43 +2,27 @@
 // the final line and the exit codes; then the shared cartridges through it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/driver/png_read.h"
+#include "tests/support/run_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const std::string Shared = MIRTAL_SHARED_DIR;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using Result = Process_Result;
+const auto Lines = Lines_Of;
 
 // An NROM image with one program page (seen at $8000 and $C000) and an empty character page.
 struct Cartridge {
@@ -84,15 +68,9 @@ struct Headless_Test : ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     Result Run(const std::vector<std::string>& args) {
-        std::string cmd = "'" MIRTAL_HEADLESS "' --headless --ini '" + (dir / "m.ini").string() + "'";
-        for (const std::string& a : args) cmd += " '" + a + "'";
-        cmd += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-        const int w = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-        r.out = Slurp(dir / "out.txt");
-        r.err = Slurp(dir / "err.txt");
-        return r;
+        std::vector<std::string> argv = {MIRTAL_HEADLESS, "--headless", "--ini", (dir / "m.ini").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Run_Process(argv, dir.string(), std::chrono::seconds(300));
     }
 };
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/contact.h"
-#include "tests/reliability/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/reliability/run_process.h"
+#include "tests/support/run_process.h"
 #include "ui/settings.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,6 @@
 #pragma once
-// Runs a program with its output captured, killing it when it outlives its time.
+// Runs a program with its output captured, killing it when it outlives its time. No shell is
+// involved, so arguments need no quoting.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,8 +26,9 @@ inline std::string Slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// `environment` holds NAME=VALUE entries set for the child on top of this process's environment.
 inline Process_Result Run_Process(const std::vector<std::string>& args, const std::string& scratch_dir,
-                                  std::chrono::seconds limit) {
+                                  std::chrono::seconds limit, const std::vector<std::string>& environment = {}) {
     const std::string out_path = scratch_dir + "/stdout.txt", err_path = scratch_dir + "/stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -34,6 +36,7 @@ inline Process_Result Run_Process(const std::vector<std::string>& args, const st
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
+        for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
