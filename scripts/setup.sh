@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
   libsimpleini-dev
+  libsdl2-dev libpng-dev zlib1g-dev libzstd-dev nlohmann-json3-dev libxcb1-dev
   cc65
   clang libclang-rt-14-dev
   xvfb xauth
