@@ -1,5 +1,7 @@
 #include "ui/settings.h"
 
+#include "ui/user_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,33 +193,6 @@ std::optional<std::string> Edited(const std::string& text, const std::string& se
     return std::nullopt;
 }
 
-// Write to a temporary file beside the target, then rename over it: a reader (or a crash)
-// sees the old file or the new one, never half of either.
-void Replace_File(const std::string& path, const std::string& bytes) {
-    struct stat st {};
-    bool existed = stat(path.c_str(), &st) == 0;
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return;
-    if (existed) fchmod(fd, st.st_mode & 07777);
-    else fchmod(fd, 0644);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
-}
-
 // A value is one line of text: a line break in it would write extra lines of its own.
 std::string One_Line(const std::string& value) {
     std::string v = value.substr(0, value.find('\0'));
@@ -247,5 +222,5 @@ void Write_INI(const std::string& section, const std::string& key, const std::st
         // A settings file that cannot be read whole is left alone rather than replaced.
         if (!S_ISREG(st.st_mode) || !Load_File(path, bytes)) return;
     }
-    if (auto edited = Edited(bytes, One_Line(section), One_Line(key), One_Line(value))) Replace_File(path, *edited);
+    if (auto edited = Edited(bytes, One_Line(section), One_Line(key), One_Line(value))) Write_File_Atomic(path, *edited);
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Where the program keeps the files a user makes, and the one way it writes any file.
+#include <string>
+
+// Writes bytes to a unique temporary file beside path, then renames it over path, so a reader
+// (or a crash) sees the old file or the new one, never half of either. An existing file keeps
+// its permission bits. Returns false, with the reason in *error when given, if nothing changed.
+bool Write_File_Atomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Creates the folder and its parents as needed; false when it cannot be made.
+bool Make_Folders(const std::string& path);
+
+// $XDG_DATA_HOME/mirtal32 (default ~/.local/share/mirtal32) and $XDG_CONFIG_HOME/mirtal32
+// (default ~/.config/mirtal32), without a trailing slash; not created here.
+std::string Data_Folder();
+std::string Config_Folder();
+
+// 16 hex digits naming the loaded cartridge image (header and data): states, recordings and
+// breakpoints name the cartridge they belong to by it.
+std::string Cartridge_Hash();
+
+// Data_Folder()/<Cartridge_Hash()>: where that cartridge's states and breakpoints live.
+std::string Cartridge_Data_Folder();
