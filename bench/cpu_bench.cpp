@@ -1,6 +1,5 @@
-// Emulated instructions per second of Run_CPU, in slices of the frame loop's default size:
-// on a loop of our own, and on the code of real cartridges with vertical blank and the NMI
-// raised as the frame loop raises them.
+// Emulated instructions per second of Run_CPU, run by the frame loop's own pass at its default
+// slice size: on a loop of our own, and on the code of real cartridges. The frames are not drawn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "core/cpu.h"
+#include "core/host.h"
 #include "core/interrupts.h"
 #include "core/machine_state.h"
 #include "core/opcode_table.h"
+#include "driver/frame_loop.h"
 
 namespace {
 
@@ -26,8 +28,24 @@ std::string Shared_Dir() {
     return source.substr(0, source.rfind('/') + 1) + "../../shared";
 }
 
-constexpr int16_t Slice = 8 * 86;
 int64_t Instructions = 0;
+
+// Nothing to show and no events to serve.
+struct Quiet_Host final : Host {
+    void Yield(Yield_Point) override {}
+    void Message_Box(const std::string&, const std::string&, Message_Icon) override {}
+    void Fatal(const std::string&, const std::string&) override {}
+    void End_Process() override {}
+    void Status_Panel2(const std::string&) override {}
+    void Menu_Changed() override {}
+    void Front_Changed(bool) override {}
+    void Debugger_Show() override {}
+    void Debugger_Hide() override {}
+    void Debugger_Fill(const std::string&, const std::string&) override {}
+    std::string Show_ROM_Browser() override { return ""; }
+};
+Quiet_Host Quiet;
+Loop_Position Position;
 
 // A loop shaped like game code: indexed RAM reads and writes, arithmetic, a pointer, a PPU
 // data-port write, a subroutine with a compare and branch, and a counter in page 0.
@@ -67,29 +85,27 @@ bool Load_Cartridge(const std::string& file) {
     return true;
 }
 
-// One frame as the frame loop slices it: vertical blank from line 232, the NMI if enabled.
+// One frame, pass by pass as the frame loop runs it.
 void Run_Frame() {
-    for (int line = 8; line <= 256; line += 8) {
-        Run_CPU(Slice);
-        if (line == 232) {
-            NES.PPU_Status |= 0x80;
-            if (NES.PPU_Ctrl & 0x80) Enter_NMI();
-        }
-        if (line == 256) NES.PPU_Status &= 0x3F;
-    }
+    for (int slice = 0; slice < Slices_Per_Frame; ++slice) Run_Pass(Position);
 }
 
 void Run(benchmark::State& state, bool (*load)(), int frames) {
     auto start = std::make_unique<Machine_State>();
     NES = Machine_State{};
+    The_Host = &Quiet;
     Build_Opcode_Table();
+    NES.Cycles_Per_Line = Default_Cycles_Per_Line;
+    NES.Frame_Skip = INT16_MAX;  // no frame is drawn: the figure is the interpreter's
     if (!load()) {
         state.SkipWithError(("cartridge not found in " + Shared_Dir() + "/roms").c_str());
         return;
     }
     Reset_CPU();
+    Position = Loop_Position{};
     for (int f = 0; f < 60; ++f) Run_Frame();  // past the start-up code
     *start = NES;
+    const Loop_Position start_position = Position;
 
     // The same frames once with a counting hook, to know how many ran. The hook makes the
     // interpreter run waiting loops turn by turn, which it otherwise charges at once, so on a
@@ -103,6 +119,7 @@ void Run(benchmark::State& state, bool (*load)(), int frames) {
     for (auto _ : state) {
         state.PauseTiming();
         NES = *start;
+        Position = start_position;
         state.ResumeTiming();
         for (int f = 0; f < frames; ++f) Run_Frame();
         benchmark::DoNotOptimize(NES.Reg_A);

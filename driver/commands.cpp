@@ -4,6 +4,7 @@
 
 #include "cartridge/ines_reader.h"
 #include "cartridge/mapper.h"
+#include "core/console.h"
 #include "core/contact.h"
 #include "core/host.h"
 #include "core/interrupts.h"
@@ -20,7 +21,7 @@ void Start_Up() {
     The_Host->Status_Panel2(Read_INI("Options", "Frameskip"));
     NES.Debug_Mode = false;
     NES.Double_Buffer = NES.Mode_2X = NES.Use_Masks = NES.Dirty_Rect = true;
-    NES.Cycles_Per_Line = 86;
+    NES.Cycles_Per_Line = Default_Cycles_Per_Line;
     NES.Frame_Skip = 1;
     NES.ROM_Ready = false;
     NES.Menu_Start_Enabled = NES.Menu_Pause_Enabled = NES.Menu_Reset_Enabled = false;

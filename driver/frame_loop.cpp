@@ -2,31 +2,18 @@
 
 #include <string>
 
+#include "core/console.h"
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/interrupts.h"
 #include "core/machine_state.h"
-#include "driver/debug_views.h"
 #include "video/background.h"
 #include "video/screens.h"
 #include "video/sprites.h"
 
 namespace {
 
-// Created afresh on every entry into the loop.
-struct Loop_Locals {
-    int Scanline = 0;
-    int Frame_Counter = 0;
-    int16_t Cycle_Carry = 0;
-    int Debug_Budget = 0;
-    Disasm_Lines_Type Disasm_Lines;
-    int Shown_Skip = -1;  // the panel text is rebuilt only when the frame skip changes
-    std::string Skip_Text;
-};
-
-enum class Pass_End { Go_On, Restart, Stop };
-
-void Enter(Loop_Locals& L) {
+void Enter(Loop_Position& L) {
     NES.Menu_Start_Enabled = false;
     NES.Menu_Reset_Enabled = true;
     NES.Menu_Pause_Enabled = true;
@@ -34,12 +21,12 @@ void Enter(Loop_Locals& L) {
     The_Host->Menu_Changed();
     NES.Emu_Paused = false;
     NES.Emu_Running = true;
-    L = Loop_Locals{};
+    L = Loop_Position{};
     Setup_Screens();
     if (NES.Debug_Mode) The_Host->Debugger_Show();
 }
 
-void Show_Frame_Skip(Loop_Locals& L) {
+void Show_Frame_Skip(Loop_Position& L) {
     if (NES.Frame_Skip != L.Shown_Skip) {
         L.Shown_Skip = NES.Frame_Skip;
         L.Skip_Text = std::to_string(NES.Frame_Skip);
@@ -48,8 +35,8 @@ void Show_Frame_Skip(Loop_Locals& L) {
 }
 
 // Runs the slice one instruction at a time under the debugger window's command word.
-Pass_End Debugger_Slice(Loop_Locals& L) {
-    L.Debug_Budget += 8 * NES.Cycles_Per_Line;
+Pass_End Debugger_Slice(Loop_Position& L) {
+    L.Debug_Budget += Lines_Per_Slice * NES.Cycles_Per_Line;
     for (;;) {
         if (NES.Debug_Cmd != Debug_Run) Trace_View(L.Disasm_Lines);
         int c = NES.Debug_Cmd;
@@ -72,7 +59,7 @@ Pass_End Debugger_Slice(Loop_Locals& L) {
     }
 }
 
-Pass_End Draw_Frame(Loop_Locals& L) {
+Pass_End Draw_Frame(Loop_Position& L) {
     NameTable();
     Draw_Sprites();
     Present_Frame();
@@ -81,10 +68,12 @@ Pass_End Draw_Frame(Loop_Locals& L) {
     return NES.Loop_Restart ? Pass_End::Restart : Pass_End::Go_On;
 }
 
-Pass_End Pass(Loop_Locals& L) {
+}  // namespace
+
+Pass_End Run_Pass(Loop_Position& L) {
     Show_Frame_Skip(L);
     if (!NES.Debug_Mode) {
-        L.Cycle_Carry = Run_CPU(int16_t(8 * NES.Cycles_Per_Line + L.Cycle_Carry));
+        L.Cycle_Carry = Run_CPU(int16_t(Lines_Per_Slice * NES.Cycles_Per_Line + L.Cycle_Carry));
         if (NES.CPU_Fault) return Pass_End::Stop;
     } else if (const Pass_End e = Debugger_Slice(L); e != Pass_End::Go_On) {
         return e;
@@ -92,24 +81,22 @@ Pass_End Pass(Loop_Locals& L) {
     The_Host->Yield(Yield_Point::Slice);
     if (NES.Loop_Restart) return Pass_End::Restart;
 
-    L.Scanline += 8;
-    if (L.Scanline == 256) L.Scanline = 0;
-    if (L.Scanline == 232) {
-        NES.PPU_Status = uint8_t((NES.PPU_Status & 0xC0) | 0x80);
-        if (NES.PPU_Ctrl & 0x80) Enter_NMI();
+    L.Scanline += Lines_Per_Slice;
+    if (L.Scanline == Lines_Per_Frame) L.Scanline = 0;
+    if (L.Scanline == VBlank_Start_Line) {
+        NES.PPU_Status = uint8_t((NES.PPU_Status & (Status_VBlank | Status_Sprite0)) | Status_VBlank);
+        if (NES.PPU_Ctrl & Ctrl_NMI_Enable) Enter_NMI();
     }
-    if (L.Scanline == 8) {
-        NES.PPU_Status &= 0x7F;
+    if (L.Scanline == VBlank_End_Line) {
+        NES.PPU_Status &= uint8_t(~Status_VBlank);
         if (++L.Frame_Counter >= NES.Frame_Skip) {
             L.Frame_Counter = 0;
             if (Draw_Frame(L) == Pass_End::Restart) return Pass_End::Restart;
         }
     }
-    if (L.Scanline == 248 && NES.SPR_Mem[0] != 0) NES.PPU_Status |= 0x40;
+    if (L.Scanline == Sprite0_Line && NES.SPR_Mem[0] != 0) NES.PPU_Status |= Status_Sprite0;
     return NES.Emu_Paused ? Pass_End::Stop : Pass_End::Go_On;
 }
-
-}  // namespace
 
 // A command that starts the loop while one runs (it runs inside one of the loop's yields)
 // only asks the running loop to start afresh, so the call depth never grows.
@@ -119,12 +106,12 @@ void Frame_Loop() {
         return;
     }
     NES.Loop_Active = true;
-    Loop_Locals L;
+    Loop_Position L;
     Pass_End e;
     do {
         NES.Loop_Restart = false;
         Enter(L);
-        do e = Pass(L);
+        do e = Run_Pass(L);
         while (e == Pass_End::Go_On);
     } while (e == Pass_End::Restart);
     NES.Emu_Running = false;

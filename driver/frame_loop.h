@@ -1,2 +1,32 @@
 #pragma once
+// The coarse frame loop: a frame is Slices_Per_Frame passes, each one slice of CPU cycles followed
+// by the events of the line it ends on (vertical blank, the NMI, the sprite-0 flag, the picture).
+
+#include <cstdint>
+#include <string>
+
+#include "driver/debug_views.h"
+
+// Where the loop stands. Frame_Loop starts from a fresh one on every entry; the first four items
+// are the timing, the rest is what the loop shows (the debugger's lines, the frame-skip panel).
+struct Loop_Position {
+    int Scanline = 0;       // the line the last slice ended on, 0..Lines_Per_Frame - Lines_Per_Slice
+    int Frame_Counter = 0;  // frames since the last one drawn
+    int16_t Cycle_Carry = 0;  // cycles the last slice ran past (negative) or short of its budget
+    int Debug_Budget = 0;     // the debugger's slice: cycles left to run one instruction at a time
+    Disasm_Lines_Type Disasm_Lines;
+    int Shown_Skip = -1;  // the panel text is rebuilt only when the frame skip changes
+    std::string Skip_Text;
+};
+
+// How a pass ended: carry on, start the loop afresh (a command asked for it), or leave the loop
+// (paused, or a fatal condition).
+enum class Pass_End { Go_On, Restart, Stop };
+
+// One pass: a slice of NES.Cycles_Per_Line * Lines_Per_Slice cycles (or one instruction at a
+// time under the debugger), then the line's events; yields to the host after the slice.
+Pass_End Run_Pass(Loop_Position& at);
+
+// Runs passes until paused or a fatal condition; called while running, it asks the running loop
+// to start afresh instead of nesting a second one.
 void Frame_Loop();

@@ -1,9 +1,12 @@
 // The frame loop's pass: vertical blank and the NMI, drawing cadence, sprite-0, the cycle
 // carry, pausing, and commands that start the loop again from inside it.
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "driver_fixture.h"
+#include "video/screens.h"
 
 namespace {
 
@@ -108,6 +111,42 @@ TEST_F(Frame_Loop_Test, Overrun_By_Sprite_DMA_Shortens_The_Next_Slice) {
     Run_Passes(4);
     // 688 - 1169 = -481; 207 - 210 = -3; 685 - 687 = -2; 686 - 687 = -1.
     EXPECT_EQ(charged, (std::vector<int>{1169, 210, 687, 687}));
+}
+
+// What a saved state keeps: the machine and the loop's position. Passes run on a position kept
+// mid-frame go on exactly as the loop itself went on.
+TEST_F(Frame_Loop_Test, Passes_Run_On_A_Kept_Position_Go_On_As_The_Loop_Did) {
+    const auto prepare = [] {
+        Idle_Program();
+        NES.PPU_Ctrl = 0x80;
+        NES.SPR_Mem[0] = 200;
+    };
+    std::vector<std::array<int, 4>> seen;
+    const auto record = [&] { seen.push_back({NES.PPU_Status, NES.CPU_Mem[0x10], NES.Cycle_Count, NES.Reg_PC}); };
+    prepare();
+    each_slice = [&](int) { record(); };
+    Run_Passes(100);
+    const auto by_loop = seen;
+
+    SetUp();
+    prepare();
+    Setup_Screens();
+    seen.clear();
+    host.on_yield = [&](Yield_Point where) {
+        if (where == Yield_Point::Slice) record();
+    };
+    Loop_Position at;
+    for (int p = 0; p < 45; ++p) ASSERT_EQ(Run_Pass(at), Pass_End::Go_On);
+    const auto kept = std::make_unique<Machine_State>(NES);
+    const Loop_Position kept_at = at;
+    for (int p = 45; p < 100; ++p) Run_Pass(at);
+    EXPECT_EQ(seen, by_loop);
+
+    NES = *kept;
+    at = kept_at;
+    seen.resize(45);
+    for (int p = 45; p < 100; ++p) Run_Pass(at);
+    EXPECT_EQ(seen, by_loop);
 }
 
 TEST_F(Frame_Loop_Test, Pause_Ends_The_Loop_At_The_End_Of_The_Pass) {

@@ -1,0 +1,38 @@
+#pragma once
+// The console's numbers and the frame loop's layout, each named once.
+
+#include <cstdint>
+
+// The frame loop runs a frame as 32 slices of eight scanlines; one pass of the loop is one slice.
+inline constexpr int Lines_Per_Slice = 8;
+inline constexpr int Slices_Per_Frame = 32;
+inline constexpr int Lines_Per_Frame = Lines_Per_Slice * Slices_Per_Frame;  // the line count wraps to 0 here
+inline constexpr int16_t Default_Cycles_Per_Line = 86;  // CPU cycles per scanline (NES.Cycles_Per_Line)
+inline constexpr int VBlank_Start_Line = 232;   // after this slice: vertical blank and the NMI
+inline constexpr int VBlank_End_Line = 8;       // after this slice: vertical blank ends, the frame is drawn
+inline constexpr int Sprite0_Line = 248;        // after this slice: the sprite-0 flag, once a frame
+
+// The picture, and the window's copy of it shown doubled.
+inline constexpr int Screen_Width = 256;
+inline constexpr int Screen_Height = 240;
+inline constexpr int Shown_Width = 2 * Screen_Width;
+inline constexpr int Shown_Height = 2 * Screen_Height;
+
+// $2000, PPU control.
+inline constexpr uint8_t Ctrl_NMI_Enable = 0x80;
+inline constexpr uint8_t Ctrl_VRAM_Step_Row = 0x04;  // the data port steps by a row of 32, not a byte
+// $2002, PPU status.
+inline constexpr uint8_t Status_VBlank = 0x80;
+inline constexpr uint8_t Status_Sprite0 = 0x40;
+
+// Pad_State, one bit per button in the order the joypad port reports them (A first).
+enum Pad_Bit : uint8_t {
+    Pad_A = 0x01,
+    Pad_B = 0x02,
+    Pad_Select = 0x04,
+    Pad_Start = 0x08,
+    Pad_Up = 0x10,
+    Pad_Down = 0x20,
+    Pad_Left = 0x40,
+    Pad_Right = 0x80,
+};
