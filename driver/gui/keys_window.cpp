@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "driver/gui/main_window.h"
+#include "driver/gui/skip_taskbar.h"
 
 Keys_Form::Keys_Form(QWidget* main_window)
     : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

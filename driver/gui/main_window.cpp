@@ -1,7 +1,5 @@
 #include "driver/gui/main_window.h"
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,16 +16,12 @@
 #include <QStatusBar>
 #include <QWindow>
 
-#if __has_include(<xcb/xcb.h>)
-#include <xcb/xcb.h>
-#define MIRTAL_HAVE_XCB 1
-#endif
-
 #include "cartridge/gui/rom_info_window.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
 #include "driver/gui/keys_window.h"
 #include "driver/gui/screen_view.h"
+#include "driver/gui/skip_taskbar.h"
 #include "driver/keyboard.h"
 #include "ui/gui/about_window.h"
 #include "ui/gui/options_dialog.h"
@@ -59,40 +53,6 @@ int Virtual_Key(int qt_key) {
 }
 
 }  // namespace
-
-// No taskbar entry: on X11 the window asks the window manager to leave it out
-// (_NET_WM_STATE_SKIP_TASKBAR) before it is first mapped. Qt keeps a state set this way.
-// libxcb is already loaded by Qt's X11 platform plugin; it is looked up, not linked.
-void Skip_Taskbar(QWidget* window) {
-#ifdef MIRTAL_HAVE_XCB
-    if (QGuiApplication::platformName() != "xcb") return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return;
-    void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return;
-    auto intern = reinterpret_cast<decltype(&xcb_intern_atom)>(dlsym(lib, "xcb_intern_atom"));
-    auto reply = reinterpret_cast<decltype(&xcb_intern_atom_reply)>(dlsym(lib, "xcb_intern_atom_reply"));
-    auto change = reinterpret_cast<decltype(&xcb_change_property)>(dlsym(lib, "xcb_change_property"));
-    auto flush = reinterpret_cast<decltype(&xcb_flush)>(dlsym(lib, "xcb_flush"));
-    if (intern && reply && change && flush) {
-        xcb_connection_t* c = x11->connection();
-        auto atom = [&](const char* name) {
-            xcb_intern_atom_reply_t* r = reply(c, intern(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-            xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(r);
-            return a;
-        };
-        xcb_atom_t state = atom("_NET_WM_STATE"), skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
-        if (state != XCB_ATOM_NONE && skip != XCB_ATOM_NONE) {
-            change(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM, 32, 1, &skip);
-            flush(c);
-        }
-    }
-    dlclose(lib);
-#else
-    (void)window;
-#endif
-}
 
 Emu::Emu() {
     // Close box only: no minimise or maximise button.

@@ -7,9 +7,6 @@ class QMenu;
 class Screen_View;
 class Skin_Layer;
 
-// Asks the window manager to show no taskbar entry for a window not yet shown.
-void Skip_Taskbar(QWidget* window);
-
 // Caption, menus and status bar of the game window.
 inline constexpr const char* Emu_Caption = "Mirtal 32 0.13 Ashfall";
 

@@ -21,7 +21,6 @@
 
 #include "core/host.h"
 #include "core/machine_state.h"
-#include "data/mirtal32.xpm"
 #include "driver/commands.h"
 #include "driver/gui/main_window.h"
 #include "driver/gui/qt_host.h"
@@ -66,7 +65,7 @@ int Window_Main(int argc, char** argv) {
         }
     }
     app.setApplicationName("Mirtal 32");
-    app.setWindowIcon(QIcon(QPixmap(mirtal32_xpm)));
+    app.setWindowIcon(QIcon(":/mirtal32.png"));
 
     Emu window;
     Qt_Host host(&window);

@@ -1,0 +1,48 @@
+# One library per subsystem, each seeing only the subsystems it may use.
+#
+# A subsystem's headers are reached as "<name>/file.h" through an include folder of its own that
+# holds a link to that subsystem alone; a library gets the folders of the libraries it links, so
+# an include of a subsystem it does not depend on is "No such file" at compile time. Qt's headers
+# reach only the gui/ libraries.
+
+# The include folder in which only <name>/ is visible.
+function(mirtal_include_root target name)
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  if(NOT EXISTS ${root}/${name})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${name} ${root}/${name} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# mirtal_subsystem(NAME [DEPENDS lib...] [GUI_DEPENDS lib...] [EXCLUDE file...])
+# builds mirtal_NAME from NAME/*.cpp and, with the Qt front end, mirtal_NAME_gui from
+# NAME/gui/*.cpp (linking mirtal_NAME, Qt Widgets and GUI_DEPENDS).
+function(mirtal_subsystem name)
+  cmake_parse_arguments(S "" "" "DEPENDS;GUI_DEPENDS;EXCLUDE;EXTRA_SOURCES" ${ARGN})
+  set(dir ${CMAKE_SOURCE_DIR}/${name})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(file ${S_EXCLUDE})
+    list(REMOVE_ITEM sources ${dir}/${file})
+  endforeach()
+  add_library(mirtal_${name} STATIC ${sources} ${S_EXTRA_SOURCES})
+  mirtal_include_root(mirtal_${name} ${name})
+  target_link_libraries(mirtal_${name} PUBLIC ${S_DEPENDS})
+
+  if(MIRTAL_GUI)
+    file(GLOB gui_sources CONFIGURE_DEPENDS ${dir}/gui/*.cpp)
+    foreach(file ${S_EXCLUDE})
+      list(REMOVE_ITEM gui_sources ${dir}/${file})
+    endforeach()
+    if(gui_sources)
+      add_library(mirtal_${name}_gui STATIC ${gui_sources})
+      target_link_libraries(mirtal_${name}_gui PUBLIC mirtal_${name} Qt6::Widgets ${S_GUI_DEPENDS})
+    endif()
+  endif()
+endfunction()
+
+# A configure-time stop with the Debian package to install, for a dependency that is missing.
+function(mirtal_missing what package)
+  message(FATAL_ERROR "${what} not found. Install the Debian package ${package} "
+                      "(sudo apt-get install ${package}), or run scripts/setup.sh as root.")
+endfunction()

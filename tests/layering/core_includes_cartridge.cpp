@@ -1,0 +1,1 @@
+#include "cartridge/ines_reader.h"
