@@ -1,5 +1,6 @@
 #include "core/bus.h"
 
+#include "core/console.h"
 #include "core/machine_state.h"
 
 namespace {
@@ -11,7 +12,7 @@ void Advance_OAM_Addr() {
 
 // The data port steps by a row (32) or a byte; the address space folds once at $8000.
 void Step_VRAM_Addr() {
-    NES.VRAM_Addr += (NES.PPU_Ctrl & 0x04) ? 32 : 1;
+    NES.VRAM_Addr += (NES.PPU_Ctrl & Ctrl_VRAM_Step_Row) ? 32 : 1;
     if (NES.VRAM_Addr > 0x7FFF) NES.VRAM_Addr -= 0x8000;
 }
 
@@ -19,7 +20,7 @@ uint8_t Read_PPU_Port(int32_t port) {
     switch (port) {
     case 2: {  // status: reading clears vertical blank and the sprite-0 hit
         uint8_t v = NES.PPU_Status;
-        NES.PPU_Status &= 0x3F;
+        NES.PPU_Status &= uint8_t(~(Status_VBlank | Status_Sprite0));
         return v;
     }
     case 4: {

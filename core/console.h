@@ -20,10 +20,22 @@ inline constexpr int Shown_Height = 2 * Screen_Height;
 
 // $2000, PPU control.
 inline constexpr uint8_t Ctrl_NMI_Enable = 0x80;
-inline constexpr uint8_t Ctrl_VRAM_Step_Row = 0x04;  // the data port steps by a row of 32, not a byte
+inline constexpr uint8_t Ctrl_Background_Table = 0x10;  // the background's tiles from pattern table 1
+inline constexpr uint8_t Ctrl_Sprite_Table = 0x08;      // the sprites' tiles from pattern table 1
+inline constexpr uint8_t Ctrl_VRAM_Step_Row = 0x04;     // the data port steps by a row of 32, not a byte
+inline constexpr uint8_t Ctrl_Name_Table = 0x03;        // which of the four name tables is shown
+// $2001, PPU mask.
+inline constexpr uint8_t Mask_Show_Sprites = 0x10;
+inline constexpr uint8_t Mask_Show_Background = 0x08;
 // $2002, PPU status.
 inline constexpr uint8_t Status_VBlank = 0x80;
 inline constexpr uint8_t Status_Sprite0 = 0x40;
+
+// Sprite memory: four bytes per sprite (Y, tile, attributes, X), 64 sprites.
+inline constexpr int Sprite_Count = 64;
+inline constexpr uint8_t Attr_Flip_X = 0x40;
+inline constexpr uint8_t Attr_Behind = 0x20;  // behind the background: not drawn here
+inline constexpr uint8_t Sprite_Hidden_Y = Screen_Height;  // from this Y on a sprite is not drawn
 
 // Pad_State, one bit per button in the order the joypad port reports them (A first).
 enum Pad_Bit : uint8_t {

@@ -15,18 +15,11 @@
 Trace_Fn Trace_Hook = nullptr;
 
 uint8_t Pack_Status() {
-    return (NES.Flag_N << 7) | (NES.Flag_V << 6) | (NES.Flag_B << 4) | (NES.Flag_D << 3) |
-           (NES.Flag_I << 2) | (NES.Flag_Z << 1) | NES.Flag_C;
+    return Pack_Flags(NES.Flag_N, NES.Flag_V, NES.Flag_B, NES.Flag_D, NES.Flag_I, NES.Flag_Z, NES.Flag_C);
 }
 
 void Unpack_Status(uint8_t p) {
-    NES.Flag_N = p & 0x80;
-    NES.Flag_V = p & 0x40;
-    NES.Flag_B = p & 0x10;
-    NES.Flag_D = p & 0x08;
-    NES.Flag_I = p & 0x04;
-    NES.Flag_Z = p & 0x02;
-    NES.Flag_C = p & 0x01;
+    Unpack_Flags(p, NES.Flag_N, NES.Flag_V, NES.Flag_B, NES.Flag_D, NES.Flag_I, NES.Flag_Z, NES.Flag_C);
 }
 
 namespace {
@@ -111,14 +104,10 @@ struct Interpreter {
         NES.Cycle_Count = 0;
     }
 
-    ALWAYS_INLINE uint8_t Packed() const {
-        return (n << 7) | (v << 6) | (b << 4) | (d << 3) | (i << 2) | (z << 1) | c;
-    }
-    ALWAYS_INLINE void Unpack(uint8_t p) {
-        n = p & 0x80, v = p & 0x40, b = p & 0x10, d = p & 0x08, i = p & 0x04, z = p & 0x02, c = p & 0x01;
-    }
-    ALWAYS_INLINE void Push(uint8_t value) { mem[0x100 + s--] = value; }
-    ALWAYS_INLINE uint8_t Pull() { return mem[0x100 + ++s]; }
+    ALWAYS_INLINE uint8_t Packed() const { return Pack_Flags(n, v, b, d, i, z, c); }
+    ALWAYS_INLINE void Unpack(uint8_t p) { Unpack_Flags(p, n, v, b, d, i, z, c); }
+    ALWAYS_INLINE void Push(uint8_t value) { Stack_Push(mem, s, value); }
+    ALWAYS_INLINE uint8_t Pull() { return Stack_Pull(mem, s); }
 
     ALWAYS_INLINE void Write(int32_t addr, uint8_t value) {
         Bus_Write(addr, value);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "core/cpu.h"
 #include "core/disassembler.h"
 #include "core/host.h"
@@ -26,7 +27,6 @@ constexpr const char* Usage =
     "usage: mirtal32 --headless ROM [--frames N] [--frame-skip N] [--keys SCRIPT] [--start-pc HEX]\n"
     "                [--trace FILE] [--screenshot FILE.png] [--ini FILE]\n";
 
-constexpr int Passes_Per_Frame = 32;
 constexpr long Max_Frames = 1L << 26;  // keeps pass numbers far inside a long
 
 struct Key_Entry {
@@ -63,20 +63,26 @@ int32_t Hex_Address(const std::string& text) {
     return int32_t(std::stol(text, nullptr, 16));
 }
 
-// Pad_State bits: A B Select Start Up Down Left Right.
+struct Button_Name {
+    const char* name;
+    Pad_Bit bit;
+};
+
 uint8_t Buttons(const std::string& list, const std::string& entry) {
-    static const char* const names[8] = {"A", "B", "Select", "Start", "Up", "Down", "Left", "Right"};
+    static constexpr Button_Name names[8] = {{"A", Pad_A},       {"B", Pad_B},       {"Select", Pad_Select},
+                                             {"Start", Pad_Start}, {"Up", Pad_Up},     {"Down", Pad_Down},
+                                             {"Left", Pad_Left},   {"Right", Pad_Right}};
     uint8_t mask = 0;
     if (list.empty()) return mask;
     std::size_t from = 0;
     for (;;) {
         const std::size_t plus = list.find('+', from);
         const std::string name = list.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
-        const auto hit = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+        const auto hit = std::find_if(std::begin(names), std::end(names), [&](const Button_Name& n) { return name == n.name; });
         if (hit == std::end(names))
             throw Usage_Error{"--keys: unknown button \"" + name + "\" in \"" + entry +
                               "\" (A B Select Start Up Down Left Right)"};
-        mask |= uint8_t(1u << (hit - std::begin(names)));
+        mask |= hit->bit;
         if (plus == std::string::npos) return mask;
         from = plus + 1;
     }
@@ -158,7 +164,7 @@ struct Headless_Host final : Host {
     // with the last slice of the last frame.
     void Yield(Yield_Point where) override {
         if (where != Yield_Point::Slice) return;
-        while (next_key < keys->size() && Passes_Per_Frame * (*keys)[next_key].frame - 1 <= pass)
+        while (next_key < keys->size() && Slices_Per_Frame * (*keys)[next_key].frame - 1 <= pass)
             NES.Pad_State = (*keys)[next_key++].buttons;
         if (pass == last_pass) NES.Emu_Paused = true;
         ++pass;
@@ -210,7 +216,7 @@ int Run(const Options& o) {
     const Run_Scope scope;
     Headless_Host host;
     host.keys = &o.keys;
-    host.last_pass = Passes_Per_Frame * o.frames - 1;
+    host.last_pass = Slices_Per_Frame * o.frames - 1;
     The_Host = &host;
     NES = Machine_State{};
     Screen = Video_State{};

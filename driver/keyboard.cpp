@@ -7,7 +7,7 @@ namespace {
 // The bit of Pad_State a key drives, or -1; keys with a modifier held drive none.
 int Pad_Bit(int key_code, bool shift, bool ctrl, bool alt) {
     if (shift || ctrl || alt) return -1;
-    for (int i = 0; Key_Map[i] != '\0'; ++i)
+    for (int i = 0; i < int(Key_Map.size()); ++i)
         if (Key_Map[i] == key_code) return i;
     return -1;
 }

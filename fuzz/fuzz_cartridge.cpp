@@ -10,6 +10,7 @@
 
 #include "cartridge/ines_reader.h"
 #include "cartridge/mapper.h"
+#include "core/console.h"
 #include "core/cpu.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int Frame_Slices = 32;
 constexpr int Normal_Frames = 3;
 constexpr int Debugger_Slices = 6;  // every instruction fills the debugger's views: keep it short
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NES.Frame_Skip = int16_t((how >> 2) & 3);
     NES.Pad_State = uint8_t(NES.NES_Header.Reserved[1]);
 
-    const int max_slices = NES.Debug_Mode ? Debugger_Slices : Normal_Frames * Frame_Slices;
+    const int max_slices = NES.Debug_Mode ? Debugger_Slices : Normal_Frames * Slices_Per_Frame;
     int slices = 0;
     host.on_yield = [&](Yield_Point where) {
         if (where == Yield_Point::Slice && ++slices >= max_slices) NES.Emu_Paused = true;

@@ -1,19 +1,20 @@
 #include "video/background.h"
 
+#include "core/console.h"
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "video/video_state.h"
 
 void NameTable() {
-    if (!(NES.PPU_Mask & 0x08)) {
+    if (!(NES.PPU_Mask & Mask_Show_Background)) {
         Clear(Screen.Pant[0]);
         Clear(Screen.Pant[1]);
         Screen.Redraw_All = true;
         The_Host->Front_Changed(true);
         return;
     }
-    const int base = 0x2000 + 0x400 * (NES.PPU_Ctrl & 3);
-    const Surface& tiles = Screen.Pat[(NES.PPU_Ctrl >> 4) & 1];
+    const int base = 0x2000 + 0x400 * (NES.PPU_Ctrl & Ctrl_Name_Table);
+    const Surface& tiles = Screen.Pat[(NES.PPU_Ctrl & Ctrl_Background_Table) ? 1 : 0];
     for (int row = 0; row < 30; ++row) {
         for (int col = 0; col < 32; ++col) {
             const int i = 32 * row + col;

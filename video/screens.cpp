@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/console.h"
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "video/video_state.h"
@@ -9,8 +10,8 @@
 void Setup_Screens() {
     Screen.Pant_Left = 140;
     Screen.Pant_Top = 35;
-    Screen.Pant_Width = 512;
-    Screen.Pant_Height = 480;
+    Screen.Pant_Width = Shown_Width;
+    Screen.Pant_Height = Shown_Height;
     Clear(Screen.Pant[0]);
     Clear(Screen.Pant[1]);
     Screen.Redraw_All = true;
@@ -21,7 +22,7 @@ void Clear_Screens() {
     Clear(Screen.Pant[0]);
     Clear(Screen.Pant[1]);
     Clear(Screen.Sprite);
-    std::fill(NES.SPR_Mem.begin(), NES.SPR_Mem.end(), uint8_t(240));
+    std::fill(NES.SPR_Mem.begin(), NES.SPR_Mem.end(), Sprite_Hidden_Y);
     Screen.Redraw_All = true;
     The_Host->Front_Changed(true);
 }

@@ -3,6 +3,8 @@
 // changed since the last presentation, and the renderers' memory of the last frame.
 #include <array>
 #include <cstdint>
+
+#include "core/console.h"
 #include "video/surface.h"
 
 struct Video_State {
@@ -13,19 +15,19 @@ struct Video_State {
         Surface(128, 128, RGB(128, 128, 128)), Surface(128, 128, RGB(128, 128, 128)),
         Surface(128, 128, RGB(128, 128, 128)), Surface(128, 128, RGB(128, 128, 128))};
     // Pant[0] back (hidden), Pant[1] front (shown); the picture is drawn at (0,0)-(255,239).
-    std::array<Surface, 2> Pant{Surface(512, 480, 0), Surface(512, 480, 0)};
+    std::array<Surface, 2> Pant{Surface(Shown_Width, Shown_Height, 0), Surface(Shown_Width, Shown_Height, 0)};
     Surface Sprite{256, 256, 0};  // slot n at (8*(n mod 8), 8*(n div 8))
 
     // Where the screen surfaces stand in the main window's client area.
-    int Pant_Left = 260, Pant_Top = 180, Pant_Width = 256, Pant_Height = 240;
+    int Pant_Left = 260, Pant_Top = 180, Pant_Width = Screen_Width, Pant_Height = Screen_Height;
 
     bool Redraw_All = false;
     bool Dirty_Map[18][18]{};  // [column][row] of 16x16 cells
     std::array<uint8_t, 960> NT_Shadow{};
 
     bool Sprites_Drawn = false;
-    std::array<int16_t, 64> Saved_X{};
-    std::array<int16_t, 64> Saved_Y{};
+    std::array<int16_t, Sprite_Count> Saved_X{};
+    std::array<int16_t, Sprite_Count> Saved_Y{};
 
     // Cells the last Present_Frame copied, as column + 16 * row.
     std::array<uint8_t, 240> Presented{};

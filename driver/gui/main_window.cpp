@@ -38,17 +38,16 @@ QAction* Add(QMenu* menu, const char* caption, void (*command)() = nullptr) {
     return a;
 }
 
-// The joypad keys by the codes of the key map: letters by their upper-case codes, the cursor
-// keys 37..40. Other keys get 0, so that a character such as '&' (code 38) on a layout that
-// types it without Shift cannot pass for cursor up.
+// The joypad keys by their Key_Code. Other keys get Key_None, so that a character such as '&'
+// (code 38) on a layout that types it without Shift cannot pass for cursor up.
 int Virtual_Key(int qt_key) {
     if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return qt_key;
     switch (qt_key) {
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        default: return 0;
+        case Qt::Key_Left: return Key_Cursor_Left;
+        case Qt::Key_Up: return Key_Cursor_Up;
+        case Qt::Key_Right: return Key_Cursor_Right;
+        case Qt::Key_Down: return Key_Cursor_Down;
+        default: return Key_None;
     }
 }
 

@@ -9,15 +9,15 @@
 #include <QMessageBox>
 
 #include "cartridge/gui/rom_browser.h"
+#include "core/console.h"
 #include "driver/gui/main_window.h"
 #include "driver/gui/screen_view.h"
 #include "ui/gui/debugger_window.h"
 
 namespace {
 
-// The console's frame rate, and its 32 slices of eight scanlines each.
+// The console's frame rate.
 constexpr double Console_FPS = 60.0988;
-constexpr long Slices_Per_Frame = 32;
 const auto Frame_Period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
     std::chrono::duration<double>(1.0 / Console_FPS));
 // Further behind than this (a modal dialog, a pause): start the pace afresh, no catching up.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "core/console.h"
 #include "core/host.h"
 
 Skin_Chooser Choose_Skin_File = [](QWidget* parent, const QString& filters) {
@@ -17,7 +18,7 @@ Skin_Chooser Choose_Skin_File = [](QWidget* parent, const QString& filters) {
 namespace {
 
 // The places the screen takes inside the default skin: 512x480 at (140, 35) once a game ran.
-const QRect Screen_Place(140, 35, 512, 480);
+const QRect Screen_Place(140, 35, Shown_Width, Shown_Height);
 
 void Draw_Bezel(QPainter& paint) {
     QRect outer = Screen_Place.adjusted(-14, -14, 14, 14);
