@@ -27,14 +27,12 @@ namespace {
 // As the profile functions' 80-character buffer gives it.
 constexpr std::size_t Max_Value = 79;
 
-std::string Settings_Path() {
-    if (!INI_Path.empty()) return INI_Path;
+std::string Program_Folder() {
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string dir = n > 0 ? std::string(exe, std::size_t(n)) : std::string();
     std::size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-    return dir + "/mirtal32.ini";
+    return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
 bool Load_File(const std::string& path, std::string& bytes) {
@@ -203,14 +201,26 @@ std::string One_Line(const std::string& value) {
 
 }  // namespace
 
+std::string Settings_File_For(const std::string& program_folder) {
+    const std::string beside = program_folder + "/mirtal32.ini";
+    struct stat st {};
+    const bool writable = stat(beside.c_str(), &st) == 0 ? access(beside.c_str(), W_OK) == 0
+                                                          : access(program_folder.c_str(), W_OK) == 0;
+    return writable ? beside : Config_Folder() + "/mirtal32.ini";
+}
+
+std::string Settings_File() { return INI_Path.empty() ? Settings_File_For(Program_Folder()) : INI_Path; }
+
 std::string Read_INI(const std::string& section, const std::string& key) {
     std::string bytes, value;
-    if (!Load_File(Settings_Path(), bytes) || !Lookup(bytes, section, key, value)) return "";
+    if (!Load_File(Settings_File(), bytes) || !Lookup(bytes, section, key, value)) return "";
     return value.substr(0, Max_Value);
 }
 
-void Write_INI(const std::string& section, const std::string& key, const std::string& value) {
-    std::string path = Settings_Path();
+bool Write_INI(const std::string& section, const std::string& key, const std::string& value) {
+    std::string path = Settings_File();
+    // The configuration folder is made at the first write; other folders are the user's.
+    if (path == Config_Folder() + "/mirtal32.ini" && !Make_Folders(Config_Folder())) return false;
     // A settings file reached through a link stays a link: the file behind it is replaced.
     if (char* real = realpath(path.c_str(), nullptr)) {
         path = real;
@@ -220,7 +230,8 @@ void Write_INI(const std::string& section, const std::string& key, const std::st
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
         // A settings file that cannot be read whole is left alone rather than replaced.
-        if (!S_ISREG(st.st_mode) || !Load_File(path, bytes)) return;
+        if (!S_ISREG(st.st_mode) || !Load_File(path, bytes)) return false;
     }
-    if (auto edited = Edited(bytes, One_Line(section), One_Line(key), One_Line(value))) Write_File_Atomic(path, *edited);
+    const auto edited = Edited(bytes, One_Line(section), One_Line(key), One_Line(value));
+    return edited && Write_File_Atomic(path, *edited);
 }

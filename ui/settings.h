@@ -1,8 +1,16 @@
 #pragma once
 #include <string>
 
-// The settings file; set at start-up (beside the executable, or --ini FILE).
+// --ini FILE: the settings file, when given. Empty: Settings_File_For(the program's folder).
 extern std::string INI_Path;
 
+// The settings file in use.
+std::string Settings_File();
+
+// mirtal32.ini in program_folder when it can be written there, else
+// Config_Folder()/mirtal32.ini (an installed program's folder is not the user's to write).
+std::string Settings_File_For(const std::string& program_folder);
+
 std::string Read_INI(const std::string& section, const std::string& key);
-void Write_INI(const std::string& section, const std::string& key, const std::string& value);
+// False when the file could not be written (it is then left as it was).
+bool Write_INI(const std::string& section, const std::string& key, const std::string& value);

@@ -43,4 +43,25 @@ TEST(Command_Line, BadUsageIsReportedWithStatus2) {
     }
 }
 
+// Read before the window system starts: no display is needed to ask, and Qt's own options
+// still pass.
+TEST(Command_Line, HelpAndVersionNeedNoDisplay) {
+    Temp_Dir scratch;
+    const std::vector<std::string> no_display = {"QT_QPA_PLATFORM=xcb", "DISPLAY=:99999", "WAYLAND_DISPLAY="};
+    struct Case {
+        std::vector<std::string> args;
+        std::string shows;
+    };
+    const std::vector<Case> cases = {{{"--help"}, "usage: mirtal32 [--ini FILE] [ROM]"},
+                                     {{"--version"}, std::string("mirtal32 ") + MIRTAL32_VERSION + "\n"},
+                                     {{"-platform", "offscreen", "--ini", "x.ini", "--version"}, std::string("mirtal32 ") + MIRTAL32_VERSION + "\n"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {MIRTAL32_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Process_Result p = Run_Process(argv, scratch.path.string(), std::chrono::seconds(20), no_display);
+        EXPECT_EQ(p.status, 0) << c.args[0] << ": " << p.err;
+        EXPECT_EQ(p.out.find(c.shows), 0u) << c.args[0] << ": " << p.out;
+    }
+}
+
 }  // namespace

@@ -196,3 +196,28 @@ TEST(Settings_Default, TheFileLiesBesideTheExecutable) {
 }
 
 }  // namespace
+
+// Where the file lives: beside the program when that folder takes it, else the user's
+// configuration folder, made at the first write; --ini always wins.
+TEST(Settings_Place, BesideTheProgramWhenWritableElseTheConfigurationFolder) {
+    Temp_Dir dir;
+    const fs::path config = dir / "config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string in_config = (config / "mirtal32" / "mirtal32.ini").string();
+    fs::create_directories(dir / "bin");
+    EXPECT_EQ(Settings_File_For((dir / "bin").string()), (dir / "bin" / "mirtal32.ini").string());
+    EXPECT_EQ(Settings_File_For((dir / "gone").string()), in_config) << "a folder that cannot be written";
+    if (geteuid() != 0) {  // root writes through permission bits
+        fs::permissions(dir / "bin", fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(Settings_File_For((dir / "bin").string()), in_config);
+    }
+
+    INI_Path = in_config;
+    EXPECT_EQ(Settings_File(), in_config) << "--ini wins";
+    EXPECT_TRUE(Write_INI("Options", "Frameskip", "4"));
+    EXPECT_EQ(Slurp(in_config), "[Options]\nFrameskip=4\n") << "the folder is made for it";
+    INI_Path = (dir / "gone" / "mirtal32.ini").string();
+    EXPECT_FALSE(Write_INI("Options", "Frameskip", "5")) << "a failed write is reported";
+    INI_Path.clear();
+    unsetenv("XDG_CONFIG_HOME");
+}

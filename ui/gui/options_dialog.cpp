@@ -67,7 +67,10 @@ void Options_Form::Save() {
         Text3->selectAll();
         return;
     }
-    Write_INI("Options", "Frameskip", Text3->text().toLatin1().toStdString());
+    if (!Write_INI("Options", "Frameskip", Text3->text().toLatin1().toStdString()))
+        The_Host->Message_Box("The frame skip could not be stored in " + Settings_File() +
+                                  "; it applies until the program ends.",
+                              "Options", Message_Icon::Warning);
     NES.Frame_Skip = skip;
     The_Host->Status_Panel2(std::to_string(NES.Frame_Skip));
     hide();
