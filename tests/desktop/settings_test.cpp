@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct Settings_Test : ::testing::Test {
     Temp_Dir dir;
     fs::path ini = dir / "mirtal32.ini";

@@ -4,24 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <unistd.h>
 
 #include "core/cpu.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
 #include "driver/frame_loop.h"
+#include "tests/support/ines_image.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/test_files.h"
 #include "ui/settings.h"
 #include "video/video_state.h"
 
 struct Driver_Test : ::testing::Test {
     Recording_Host host;
-    std::filesystem::path dir;
+    Temp_Dir dir{"mirtal32-driver"};
     int slices = 0;  // slice yields seen by Run_Passes, counted across restarts
     std::function<void(int)> each_slice;
     std::function<void(Yield_Point)> other_yields;
@@ -34,11 +34,6 @@ struct Driver_Test : ::testing::Test {
         each_slice = nullptr;
         other_yields = nullptr;
         The_Host = &host;
-        dir = std::filesystem::temp_directory_path() /
-              ("mirtal32-driver-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         INI_Path = (dir / "mirtal32.ini").string();
         Start_Up();
         NES.Reg_S = 0xFD;
@@ -47,7 +42,6 @@ struct Driver_Test : ::testing::Test {
         The_Host = nullptr;
         Trace_Hook = nullptr;
         INI_Path.clear();
-        std::filesystem::remove_all(dir);
     }
 
     static void Poke(int32_t addr, std::initializer_list<uint8_t> bytes) {
@@ -69,17 +63,7 @@ struct Driver_Test : ::testing::Test {
     // A one-page mapper-0 cartridge file whose program starts at $C000 (reset vector);
     // returns its path. Choose() makes it the file the next load reads.
     std::string Cartridge(const std::string& name, std::initializer_list<uint8_t> code) const {
-        std::string bytes = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        bytes.resize(16 + 16384 + 8192, '\0');
-        std::size_t at = 16;
-        for (uint8_t b : code) bytes[at++] = char(b);
-        const std::size_t vectors = 16 + 16384 - 6;  // NMI, reset, IRQ/BRK: all $C000
-        for (std::size_t v = vectors; v < vectors + 6; v += 2) bytes[v] = 0x00, bytes[v + 1] = char(0xC0);
-        const std::string path = (dir / name).string();
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        return path;
+        return Ines_Image().Code(0xC000, code).Vectors(0xC000, 0xC000, 0xC000).Write(dir / name);
     }
     static void Choose(const std::string& path) {
         NES.ROM_Path = path;

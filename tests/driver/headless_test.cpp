@@ -2,19 +2,18 @@
 // the final line and the exit codes; then the shared cartridges through it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/driver/png_read.h"
+#include "tests/support/ines_image.h"
+#include "tests/support/nestest_log.h"
+#include "tests/support/png_read.h"
 #include "tests/support/run_process.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -24,48 +23,24 @@ const std::string Shared = MIRTAL_SHARED_DIR;
 using Result = Process_Result;
 const auto Lines = Lines_Of;
 
-// An NROM image with one program page (seen at $8000 and $C000) and an empty character page.
-struct Cartridge {
-    std::vector<uint8_t> prg = std::vector<uint8_t>(16384, 0xEA);
-    void Put(int addr, std::initializer_list<uint8_t> bytes) {
-        for (uint8_t b : bytes) prg[std::size_t(addr++ & 0x3FFF)] = b;
-    }
-    void Write(const fs::path& p) const {
-        std::ofstream out(p, std::ios::binary);
-        const char header[16] = {'N', 'E', 'S', 0x1A, 1, 1};
-        out.write(header, 16);
-        out.write(reinterpret_cast<const char*>(prg.data()), std::streamsize(prg.size()));
-        out.write(std::string(8192, '\0').data(), 8192);
-    }
-};
-
 // Reset at $8000 turns the NMI on and waits; the NMI at $9000 strobes the joypad and reads
-// its eight buttons; $8100 holds an undefined opcode.
-Cartridge Pad_Reader() {
-    Cartridge c;
-    c.Put(0x8000, {0xA9, 0x80, 0x8D, 0x00, 0x20, 0x4C, 0x05, 0x80});
-    c.Put(0x9000, {0xA9, 0x01, 0x8D, 0x16, 0x40, 0xA9, 0x00, 0x8D, 0x16, 0x40});
-    for (int i = 0; i < 8; ++i) c.Put(0x900A + 3 * i, {0xAD, 0x16, 0x40});
-    c.Put(0x9022, {0x40});
-    c.Put(0x8100, {0x02});
-    c.Put(0xFFFA, {0x00, 0x90, 0x00, 0x80, 0x00, 0x80});
+// its eight buttons; $8100 holds an undefined opcode. One program page, seen at $8000 and
+// $C000, and an empty character page.
+Ines_Image Pad_Reader() {
+    Ines_Image c;
+    c.Fill_PRG(0xEA);
+    c.Code(0x8000, {0xA9, 0x80, 0x8D, 0x00, 0x20, 0x4C, 0x05, 0x80});
+    c.Code(0x9000, {0xA9, 0x01, 0x8D, 0x16, 0x40, 0xA9, 0x00, 0x8D, 0x16, 0x40});
+    for (int i = 0; i < 8; ++i) c.Code(0x900A + 3 * i, {0xAD, 0x16, 0x40});
+    c.Code(0x9022, {0x40});
+    c.Code(0x8100, {0x02});
+    c.Vectors(0x9000, 0x8000, 0x8000);
     return c;
 }
 
 struct Headless_Test : ::testing::Test {
-    fs::path dir;
-    fs::path rom;
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("mirtal32-headless-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        rom = dir / "pad.nes";
-        Pad_Reader().Write(rom);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    Temp_Dir dir{"mirtal32-headless"};
+    fs::path rom = Pad_Reader().Write(dir / "pad.nes");
 
     Result Run(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {MIRTAL_HEADLESS, "--headless", "--ini", (dir / "m.ini").string()};
@@ -226,7 +201,7 @@ TEST_F(Headless_Test, SharedCartridgesRun600FramesWithAPicture) {
         if (e.path().extension() != ".nes") continue;
         ++seen;
         const std::string name = e.path().stem().string();
-        const fs::path shot = (keep ? fs::path(keep) : dir) / (name + ".png");
+        const fs::path shot = (keep ? fs::path(keep) : dir.path) / (name + ".png");
         const Result res = Run({e.path().string(), "--screenshot", shot.string()});
         EXPECT_EQ(res.status, 0) << name;
         EXPECT_EQ(res.err, "") << name;
@@ -244,34 +219,34 @@ TEST_F(Headless_Test, SharedCartridgesRun600FramesWithAPicture) {
 // The run from $C000 against the reference log: registers equal up to the first line where
 // this CPU differs by design, then the program's own error path until the decimal-mode ADC.
 TEST_F(Headless_Test, NestestFromC000ReproducesTheGoldenTrace) {
-    const fs::path nes = fs::path(Shared) / "roms" / "nestest.nes", log = fs::path(Shared) / "roms" / "nestest.log";
-    if (!fs::exists(nes) || !fs::exists(log)) GTEST_SKIP() << "nestest.nes or nestest.log not found in " << Shared;
+    const Nestest_Files files = Find_Nestest(Shared);
+    if (!files.Found()) GTEST_SKIP() << "nestest.nes or nestest.log not found in " << Shared;
     const fs::path trace = dir / "trace.txt";
-    const Result res = Run({nes.string(), "--start-pc", "C000", "--trace", trace.string()});
+    const Result res = Run({files.rom, "--start-pc", "C000", "--trace", trace.string()});
     EXPECT_EQ(res.status, 3);
     EXPECT_EQ(res.out, "");
     EXPECT_EQ(res.err, "Mirtal 32: ADC in decimal mode not implemented yet\n");
 
-    const std::vector<std::string> ours = Lines(Slurp(trace)), want = Lines(Slurp(log));
+    const std::vector<std::string> ours = Lines(Slurp(trace)), want = Lines(Slurp(files.log));
     ASSERT_GT(ours.size(), 100u);
     EXPECT_EQ(ours[0], "C000 4C F5 C5 : JMP $C5F5       A:00 X:00 Y:00 P:04 SP:FD");
     auto regs = [](const std::string& l) {
-        int pc = 0, a = 0, x = 0, y = 0, p = 0, sp = 0;
-        std::sscanf(l.c_str(), "%4x", &pc);
-        std::sscanf(l.c_str() + l.find("A:"), "A:%2x X:%2x Y:%2x P:%2x SP:%2x", &a, &x, &y, &p, &sp);
-        return std::vector<int>{pc, a, x, y, p & ~0x30, sp};
+        Trace_Row r = Parse_Trace_Line(l).value_or(Trace_Row{-1});
+        r.p &= ~0x30;
+        return r;
     };
     std::size_t first = 0;
     while (first < ours.size() && first < want.size() && regs(ours[first]) == regs(want[first])) ++first;
-    // Line 73 (index 72): PHP pushed bits 5 and 4 clear, so the PLA of line 72 left A $30 lower.
-    ASSERT_EQ(first, 72u);
-    EXPECT_EQ(ours[71].substr(0, 7), "C7E8 68");
-    std::vector<int> have = regs(ours[first]), log_line = regs(want[first]);
-    EXPECT_EQ(have[1] ^ log_line[1], 0x30);
-    have[1] = log_line[1];
+    // The first line that differs is the first of the pushed status bits, after the PLA of the
+    // line before it; from there the program takes its own error path.
+    ASSERT_EQ(first + 1, std::size_t(Nestest_Pushed_Status_Lines.front()));
+    EXPECT_EQ(ours[first - 1].substr(0, 7), "C7E8 68");
+    Trace_Row have = regs(ours[first]), log_line = regs(want[first]);
+    EXPECT_EQ(have.a ^ log_line.a, Nestest_Pushed_Status_A);
+    have.a = log_line.a;
     EXPECT_EQ(have, log_line);
     // The last line is the ADC the run ended on, with the decimal flag set.
     const std::string& last = ours.back();
     EXPECT_NE(last.find(": ADC"), std::string::npos) << last;
-    EXPECT_EQ(regs(last)[4] & 0x08, 0x08) << last;
+    EXPECT_EQ(regs(last).p & 0x08, 0x08) << last;
 }

@@ -3,20 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "driver/png_writer.h"
-#include "tests/driver/png_read.h"
+#include "tests/support/png_read.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 struct PNG_Test : ::testing::Test {
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("mirtal32-png-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    Temp_Dir dir{"mirtal32-png"};
 };
 
 // Distinct values in every channel and position, so a swapped channel, row or column shows.

@@ -12,15 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/run_process.h"
+#include "tests/support/test_files.h"
 #include "ui/settings.h"
 
 namespace fs = std::filesystem;
 
 TEST(Settings_File, Killed_While_Writing_Is_Old_Or_New_Never_Torn) {
-    const fs::path dir = fs::temp_directory_path() / ("mirtal32-kill-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const Temp_Dir dir("mirtal32-kill");
     INI_Path = (dir / "mirtal32.ini").string();
 
     // A file large enough that a write takes a while, so that kills land inside it.
@@ -88,9 +86,8 @@ TEST(Settings_File, Killed_While_Writing_Is_Old_Or_New_Never_Torn) {
     Write_INI("Options", "Frameskip", "20");
     EXPECT_EQ(Read_INI("Options", "Frameskip"), "20");
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++files;
     RecordProperty("files_left", files);
     RecordProperty("old_seen", old_seen);
     RecordProperty("new_seen", new_seen);
-    fs::remove_all(dir);
 }

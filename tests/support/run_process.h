@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 struct Process_Result {
     int status = -1;        // exit status, or -1 when it did not exit normally
@@ -20,11 +20,6 @@ struct Process_Result {
     bool timed_out = false;
     std::string out, err;
 };
-
-inline std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // `environment` holds NAME=VALUE entries set for the child on top of this process's environment.
 inline Process_Result Run_Process(const std::vector<std::string>& args, const std::string& scratch_dir,

@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -11,29 +10,25 @@
 #include "driver/frame_loop.h"
 #include "ui/gui/options_dialog.h"
 #include "ui/settings.h"
+#include "tests/support/test_files.h"
 #include "window_fixture.h"
 
 namespace {
 
 struct Options_Test : Window_Test {
-    QTemporaryDir dir;
+    Temp_Dir dir{"mirtal32-options"};
     std::string saved_path;
 
     void SetUp() override {
         Window_Test::SetUp();
         saved_path = INI_Path;
-        INI_Path = dir.filePath("mirtal32.ini").toStdString();
+        INI_Path = (dir / "mirtal32.ini").string();
     }
     void TearDown() override {
         Window_Test::TearDown();
         INI_Path = saved_path;
     }
-    std::string File() const {
-        std::ifstream in(INI_Path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string File() const { return Slurp(INI_Path); }
     static Options_Form* Open() {
         Show_Options(nullptr);
         Options_Form* form = Options_Window();

@@ -4,40 +4,32 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cartridge/gui/rom_browser.h"
 #include "cartridge/gui/rom_info_window.h"
 #include "cartridge/ines_reader.h"
+#include "tests/support/ines_image.h"
+#include "tests/support/test_files.h"
 #include "window_fixture.h"
 
 namespace {
 
 struct ROM_Info_Test : Window_Test {
-    QTemporaryDir dir;
+    Temp_Dir dir{"mirtal32-rom-info"};
 
-    // An iNES file: header, the pages (zeros), then `tail` (a title block, or anything).
-    std::string Write_ROM(const std::string& name, int prg, int chr, uint8_t flags6,
-                          uint8_t flags7 = 0, const std::string& tail = "",
-                          const char* mark = "NES\x1A") {
-        std::string bytes(mark, 4);
-        bytes += char(prg);
-        bytes += char(chr);
-        bytes += char(flags6);
-        bytes += char(flags7);
-        bytes += std::string(8, '\0');
-        bytes += std::string(std::size_t(prg) * 16384 + std::size_t(chr) * 8192, '\0');
-        bytes += tail;
-        return Write_File(name, bytes);
+    // An iNES file: header, the pages (zeros), then a title block when given.
+    std::string Write_ROM(const std::string& name, int prg, int chr, uint8_t flags6, uint8_t flags7 = 0,
+                          const std::string& title = "") {
+        Ines_Image image(prg, chr, flags6, flags7);
+        if (!title.empty()) image.Title(title);
+        return image.Write(dir / name);
     }
     std::string Write_File(const std::string& name, const std::string& bytes) {
-        std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        ::Write_File(dir / name, bytes);
+        return (dir / name).string();
     }
     static void Read(const std::string& path, bool load) {
         NES.ROM_Path = path;

@@ -1,16 +1,17 @@
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <fstream>
 #include <set>
 
 #include "video/gui/skins.h"
+#include "tests/support/test_files.h"
 #include "window_fixture.h"
 
 namespace {
 
 struct Skins_Test : Window_Test {
-    QTemporaryDir dir;
+    Temp_Dir dir{"mirtal32-skins"};
+    QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
     QWidget main_window;  // white, as the main window is
     Skin_Layer* skins = nullptr;
     Skin_Chooser saved_chooser;
@@ -40,13 +41,13 @@ struct Skins_Test : Window_Test {
     QString Picture(const char* name, QSize size, QColor colour, const char* format) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
-        QString path = dir.filePath(name);
+        QString path = Path(name);
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
     QString File(const char* name, const std::string& bytes) {
-        QString path = dir.filePath(name);
-        std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+        QString path = Path(name);
+        Write_File(dir / name, bytes);
         return path;
     }
     void Load(const QString& path) {
@@ -126,7 +127,7 @@ TEST_F(Skins_Test, A_File_That_Is_No_Picture_Keeps_The_Skin_And_Says_So) {
     QString good = Picture("good.bmp", {50, 50}, QColor(0, 0, 255), "BMP");
     std::string jpeg_start = "\xFF\xD8\xFF\xE0\x00\x10JFIF";
     QString bad[] = {File("text.jpg", "this is not a picture\n"), File("empty.gif", ""),
-                     File("cut.jpg", jpeg_start), dir.filePath("missing.bmp"), dir.path()};
+                     File("cut.jpg", jpeg_start), Path("missing.bmp"), QString::fromStdString(dir.string())};
     for (bool loaded_before : {false, true}) {
         if (loaded_before) Load(good);
         for (const QString& path : bad) {

@@ -11,12 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/cpu.h"
 #include "core/disassembler.h"
 #include "core/machine_state.h"
 #include "core/opcode_table.h"
-#include "json_value.h"
-#include "recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -28,28 +29,32 @@ struct CPU_State {
     std::vector<std::pair<int32_t, int>> ram;
 };
 
-bool Read_State(const Json_Value* v, CPU_State& out, std::string& error) {
-    if (!v || v->kind != Json_Value::Kind::Object) return error = "state object missing", false;
+using nlohmann::json;
+
+// A whole number in [0, max]: JSON numbers may also be negative, fractional or huge.
+bool In_Range(const json& v, int32_t max) {
+    return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= max;
+}
+
+bool Read_State(const json& v, CPU_State& out, std::string& error) {
+    if (!v.is_object()) return error = "state object missing", false;
     struct { const char* name; int32_t* wide; int* narrow; int32_t max; } regs[] = {
         {"pc", &out.pc, nullptr, 0xFFFF}, {"s", nullptr, &out.s, 255}, {"a", nullptr, &out.a, 255},
         {"x", nullptr, &out.x, 255},      {"y", nullptr, &out.y, 255}, {"p", nullptr, &out.p, 255},
     };
     for (auto& r : regs) {
-        const Json_Value* f = v->Field(r.name);
-        if (!f || f->kind != Json_Value::Kind::Number || f->number < 0 || f->number > r.max)
+        const auto f = v.find(r.name);
+        if (f == v.end() || !In_Range(*f, r.max))
             return error = std::string("register ") + r.name + " missing or out of range", false;
-        if (r.wide) *r.wide = static_cast<int32_t>(f->number);
-        else *r.narrow = static_cast<int>(f->number);
+        if (r.wide) *r.wide = f->get<int32_t>();
+        else *r.narrow = f->get<int>();
     }
-    const Json_Value* ram = v->Field("ram");
-    if (!ram || ram->kind != Json_Value::Kind::Array) return error = "ram list missing", false;
-    for (const auto& pair : ram->items) {
-        if (pair.kind != Json_Value::Kind::Array || pair.items.size() != 2 ||
-            pair.items[0].kind != Json_Value::Kind::Number || pair.items[1].kind != Json_Value::Kind::Number ||
-            pair.items[0].number < 0 || pair.items[0].number > 0xFFFF || pair.items[1].number < 0 ||
-            pair.items[1].number > 255)
+    const auto ram = v.find("ram");
+    if (ram == v.end() || !ram->is_array()) return error = "ram list missing", false;
+    for (const json& pair : *ram) {
+        if (!pair.is_array() || pair.size() != 2 || !In_Range(pair[0], 0xFFFF) || !In_Range(pair[1], 255))
             return error = "ram entry is not [address 0..65535, value 0..255]", false;
-        out.ram.emplace_back(static_cast<int32_t>(pair.items[0].number), static_cast<int>(pair.items[1].number));
+        out.ram.emplace_back(pair[0].get<int32_t>(), pair[1].get<int>());
     }
     return true;
 }
@@ -60,12 +65,14 @@ struct Test_Case {
 };
 
 bool Read_Case(const std::string& line, Test_Case& out, std::string& error) {
-    Json_Value v;
-    Json_Parser parser(line);
-    if (!parser.Parse(v)) return error = parser.error(), false;
-    if (v.kind != Json_Value::Kind::Object) return error = "a case is one object", false;
-    if (const Json_Value* n = v.Field("name"); n && n->kind == Json_Value::Kind::String) out.name = n->text;
-    return Read_State(v.Field("initial"), out.initial, error) && Read_State(v.Field("final"), out.final, error);
+    const json v = json::parse(line, nullptr, false);
+    if (v.is_discarded()) return error = "not JSON", false;
+    if (!v.is_object()) return error = "a case is one object", false;
+    if (const auto n = v.find("name"); n != v.end() && n->is_string()) out.name = n->get<std::string>();
+    static const json none;
+    const auto initial = v.find("initial"), final = v.find("final");
+    return Read_State(initial == v.end() ? none : *initial, out.initial, error) &&
+           Read_State(final == v.end() ? none : *final, out.final, error);
 }
 
 std::string Mnemonic(uint8_t op) { return NES.Opcode_Table[op].Mnemonic; }
