@@ -44,6 +44,7 @@ void Load_ROM() {
 
 // Blocks saved under the previous game's sprites must not be put back over the new one.
 void Load_Confirmed() {
+    Loop_Resume = false;
     Clear(Screen.Pant[0]);
     Load_ROM();
     Screen.Sprites_Drawn = false;
@@ -87,6 +88,7 @@ void Cmd_Pause() {
 // The program goes on from where it was, on freshly placed banks and cleared screens:
 // RAM, registers and ports are kept.
 void Cmd_Reset() {
+    Loop_Resume = false;
     Clear_Screens();
     Reset_CPU();
     Rcheck_Mapper();

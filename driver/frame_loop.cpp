@@ -11,6 +11,10 @@
 #include "video/screens.h"
 #include "video/sprites.h"
 
+Loop_Position Loop_At;
+bool Loop_Resume = false;
+void (*Pass_Hook)() = nullptr;
+
 namespace {
 
 void Enter(Loop_Position& L) {
@@ -21,8 +25,14 @@ void Enter(Loop_Position& L) {
     The_Host->Menu_Changed();
     NES.Emu_Paused = false;
     NES.Emu_Running = true;
-    L = Loop_Position{};
-    Setup_Screens();
+    if (Loop_Resume) {
+        Loop_Resume = false;
+        L.Shown_Skip = -1;
+        Place_Screens();
+    } else {
+        L = Loop_Position{};
+        Setup_Screens();
+    }
     if (NES.Debug_Mode) The_Host->Debugger_Show();
 }
 
@@ -106,13 +116,15 @@ void Frame_Loop() {
         return;
     }
     NES.Loop_Active = true;
-    Loop_Position L;
+    Loop_Position& L = Loop_At;
     Pass_End e;
     do {
         NES.Loop_Restart = false;
         Enter(L);
-        do e = Run_Pass(L);
-        while (e == Pass_End::Go_On);
+        do {
+            if (Pass_Hook) Pass_Hook();
+            e = Run_Pass(L);
+        } while (e == Pass_End::Go_On);
     } while (e == Pass_End::Restart);
     NES.Emu_Running = false;
     NES.Loop_Active = false;

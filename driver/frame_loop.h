@@ -7,7 +7,8 @@
 
 #include "driver/debug_views.h"
 
-// Where the loop stands. Frame_Loop starts from a fresh one on every entry; the first four items
+// Where the loop stands. Frame_Loop starts from a fresh one on every entry (unless a loaded state
+// asks it to go on from Loop_At); the first four items
 // are the timing, the rest is what the loop shows (the debugger's lines, the frame-skip panel).
 struct Loop_Position {
     int Scanline = 0;       // the line the last slice ended on, 0..Lines_Per_Frame - Lines_Per_Slice
@@ -26,6 +27,17 @@ enum class Pass_End { Go_On, Restart, Stop };
 // One pass: a slice of NES.Cycles_Per_Line * Lines_Per_Slice cycles (or one instruction at a
 // time under the debugger), then the line's events; yields to the host after the slice.
 Pass_End Run_Pass(Loop_Position& at);
+
+// The position of the running loop, or of the last one once it has ended; states save it.
+extern Loop_Position Loop_At;
+
+// Set by a state loaded while no loop runs: the next entry goes on from Loop_At and the
+// picture as they are, instead of starting afresh. Reset and Open clear it.
+extern bool Loop_Resume;
+
+// When set, called at every pass boundary of Frame_Loop (before the slice runs): states,
+// recordings and rewind act there, where nothing of a pass is half done.
+extern void (*Pass_Hook)();
 
 // Runs passes until paused or a fatal condition; called while running, it asks the running loop
 // to start afresh instead of nesting a second one.

@@ -18,6 +18,7 @@
 #include "core/machine_state.h"
 #include "driver/commands.h"
 #include "driver/png_writer.h"
+#include "driver/save_state.h"
 #include "ui/settings.h"
 #include "video/video_state.h"
 
@@ -25,7 +26,8 @@ namespace {
 
 constexpr const char* Usage =
     "usage: mirtal32 --headless ROM [--frames N] [--frame-skip N] [--keys SCRIPT] [--start-pc HEX]\n"
-    "                [--trace FILE] [--screenshot FILE.png] [--ini FILE]\n";
+    "                [--trace FILE] [--screenshot FILE.png] [--ini FILE]\n"
+    "                [--load-state FILE] [--save-state FILE]\n";
 
 constexpr long Max_Frames = 1L << 26;  // keeps pass numbers far inside a long
 
@@ -41,6 +43,7 @@ struct Options {
     std::vector<Key_Entry> keys;
     std::optional<int32_t> start_pc;
     std::string trace, screenshot, ini;
+    std::string load_state, save_state;
 };
 
 struct Usage_Error {
@@ -116,7 +119,8 @@ Options Parse(int argc, char** argv) {
             continue;
         }
         static const char* const valued[] = {"--frames", "--frame-skip", "--keys",      "--start-pc",
-                                             "--trace",  "--screenshot", "--ini"};
+                                             "--trace",  "--screenshot", "--ini",
+                                             "--load-state", "--save-state"};
         if (std::find(std::begin(valued), std::end(valued), arg) == std::end(valued))
             throw Usage_Error{"unknown option " + arg};
         if (i + 1 >= argc) throw Usage_Error{arg + " needs a value"};
@@ -127,6 +131,8 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--start-pc") o.start_pc = Hex_Address(value);
         else if (arg == "--trace") o.trace = value;
         else if (arg == "--screenshot") o.screenshot = value;
+        else if (arg == "--load-state") o.load_state = value;
+        else if (arg == "--save-state") o.save_state = value;
         else o.ini = value;
     }
     if (!have_rom) throw Usage_Error{"no ROM given"};
@@ -228,6 +234,10 @@ int Run(const Options& o) {
     Choose_ROM(o.rom);
     Load_Confirmed();
     if (!NES.ROM_Ready) return 1;
+    if (std::string why; !o.load_state.empty() && !Load_State_File(o.load_state, &why)) {
+        std::fprintf(stderr, "mirtal32: cannot load the state %s: %s\n", o.load_state.c_str(), why.c_str());
+        return 1;
+    }
 
     if (o.start_pc) NES.Reg_PC = *o.start_pc;
     while (host.next_key < o.keys.size() && o.keys[host.next_key].frame == 0)
@@ -243,6 +253,11 @@ int Run(const Options& o) {
         return 2;
     }
     if (NES.CPU_Fault) return 3;
+
+    if (std::string why; !o.save_state.empty() && !Save_State_File(o.save_state, &why)) {
+        std::fprintf(stderr, "mirtal32: cannot write the state %s: %s\n", o.save_state.c_str(), why.c_str());
+        return 2;
+    }
 
     if (!o.screenshot.empty() && !Write_PNG(o.screenshot, Screen.Pant[1])) {
         std::fprintf(stderr, "mirtal32: cannot write the screenshot %s\n", o.screenshot.c_str());

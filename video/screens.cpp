@@ -7,11 +7,24 @@
 #include "core/machine_state.h"
 #include "video/video_state.h"
 
-void Setup_Screens() {
+namespace {
+
+void Set_Place() {
     Screen.Pant_Left = 140;
     Screen.Pant_Top = 35;
     Screen.Pant_Width = Shown_Width;
     Screen.Pant_Height = Shown_Height;
+}
+
+}  // namespace
+
+void Place_Screens() {
+    Set_Place();
+    The_Host->Front_Changed(true);
+}
+
+void Setup_Screens() {
+    Set_Place();
     Clear(Screen.Pant[0]);
     Clear(Screen.Pant[1]);
     Screen.Redraw_All = true;
