@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cartridge/cartridge_choice.h"
 #include "core/console.h"
 #include "core/cpu.h"
 #include "core/disassembler.h"
@@ -139,26 +139,6 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
-// As the ROM browser leaves them: the name and folder shown upper case, the real path kept.
-void Choose_ROM(const std::string& arg) {
-    std::string trimmed = arg;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const std::filesystem::path p(trimmed);
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::absolute(p, ec).parent_path();
-    std::string dir_text = dir.string();
-    if (dir_text.empty() || dir_text.back() != '/') dir_text += '/';
-    NES.ROM_File = Upper(p.filename().string());
-    NES.ROM_Dir = Upper(dir_text);
-    NES.ROM_Path = arg;
-}
-
 // Every message box of the run is one line on stderr, in the order the window would show them.
 struct Headless_Host final : Host {
     long pass = 0;
@@ -231,7 +211,7 @@ int Run(const Options& o) {
     Start_Up();
     NES.Frame_Skip = int16_t(o.frame_skip);
 
-    Choose_ROM(o.rom);
+    Choose_Cartridge(o.rom);
     Load_Confirmed();
     if (!NES.ROM_Ready) return 1;
     if (std::string why; !o.load_state.empty() && !Load_State_File(o.load_state, &why)) {

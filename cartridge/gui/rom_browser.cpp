@@ -24,6 +24,7 @@
 #include <QStorageInfo>
 #include <QTreeView>
 
+#include "cartridge/cartridge_choice.h"
 #include "cartridge/ines_reader.h"
 #include "core/machine_state.h"
 
@@ -34,10 +35,6 @@ QPointer<OpenROM> The_Browser;
 bool Inside(const QString& path, const QString& folder) {
     return path == folder || folder == "/" || path.startsWith(folder + "/");
 }
-
-QString With_Slash(const QString& folder) { return folder.endsWith('/') ? folder : folder + "/"; }
-
-std::string Upper(const QString& s) { return s.toUpper().toStdString(); }
 
 // The file list: a click on a file, or a move of the selection to it by keyboard (or by
 // dragging), previews it, once per click.
@@ -253,11 +250,7 @@ void OpenROM::Show_Files() {
 }
 
 void OpenROM::Click_File(const QModelIndex& index) {
-    NES.ROM_File = Upper(files_->fileName(index));
-    NES.ROM_Dir = Upper(With_Slash(folder_));
-    // Host file names are case-sensitive: the reader opens the real path.
-    const QString path = files_->filePath(index);
-    NES.ROM_Path = QFile::encodeName(path).toStdString();
+    Choose_Cartridge(QFile::encodeName(files_->filePath(index)).toStdString());
     Preview_ROM();
 }
 

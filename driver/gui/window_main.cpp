@@ -17,11 +17,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 
+#include "cartridge/cartridge_choice.h"
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
@@ -93,12 +93,7 @@ int Parse_Command_Line(int argc, char** argv, Window_Options& o) {
 
 // The command line's cartridge, chosen as the browser would choose it.
 void Open_From_Command_Line(const QString& rom) {
-    const QFileInfo file(rom);
-    NES.ROM_Path = QFile::encodeName(file.absoluteFilePath()).toStdString();
-    NES.ROM_File = file.fileName().toUpper().toStdString();
-    QString dir = file.absolutePath();
-    if (!dir.endsWith('/')) dir += '/';
-    NES.ROM_Dir = dir.toUpper().toStdString();
+    Choose_Cartridge(QFile::encodeName(rom).toStdString());
     Load_Confirmed();
     Cmd_Start();
 }
