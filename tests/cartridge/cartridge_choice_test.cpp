@@ -2,8 +2,6 @@
 // chosen cartridge's name, folder and path by one rule.
 #include "cartridge/cartridge_choice.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -28,7 +26,7 @@ struct Working_Folder {
 };
 
 TEST_F(Cartridge_Choice_Test, Paths_Give_The_Name_And_Folder_In_Upper_Case_And_The_Absolute_Path) {
-    const Working_Folder in(dir);
+    const Working_Folder in(dir.path);
     const std::string here = std::filesystem::current_path().string();
     const std::string HERE = Ascii_Upper(here);  // the test folder's name is ASCII
     struct Case {
@@ -64,7 +62,7 @@ TEST_F(Cartridge_Choice_Test, Paths_Give_The_Name_And_Folder_In_Upper_Case_And_T
 TEST_F(Cartridge_Choice_Test, A_Relative_Choice_Is_Read_After_The_Working_Folder_Changed) {
     Choose(Ines(1, 1), "mixed Case.nes");
     {
-        const Working_Folder in(dir);
+        const Working_Folder in(dir.path);
         Choose_Cartridge("mixed Case.nes");
     }
     EXPECT_EQ(NES.ROM_File, "MIXED CASE.NES");
