@@ -11,7 +11,8 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libzstd-dev nlohmann-json3-dev libxcb1-dev
   cc65
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils imagemagick
+  dpkg-dev
 )
 
 missing=()

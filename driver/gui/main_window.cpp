@@ -1,5 +1,6 @@
 #include "driver/gui/main_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "cartridge/gui/rom_info_window.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
+#include "driver/gui/dialog_place.h"
 #include "driver/gui/keys_window.h"
 #include "driver/gui/screen_view.h"
 #include "driver/gui/skip_taskbar.h"
@@ -51,6 +53,10 @@ int Virtual_Key(int qt_key) {
     }
 }
 
+bool Joypad_Key(int key_code) {
+    return key_code != Key_None && std::find(Key_Map.begin(), Key_Map.end(), key_code) != Key_Map.end();
+}
+
 }  // namespace
 
 Emu::Emu() {
@@ -77,6 +83,7 @@ Emu::Emu() {
     // system delivers them, to the window itself.
     winId();
     windowHandle()->installEventFilter(this);
+    Centre_Dialogs_On(this);
 }
 
 Emu::~Emu() = default;
@@ -170,8 +177,9 @@ void Emu::Show_Maximised() {
         move(area.topLeft());
         resize(area.size());
     }
-    Skip_Taskbar(this);
     showMaximized();
+    // The keys go to the window from the start, without a click in it first.
+    activateWindow();
 }
 
 bool Emu::eventFilter(QObject* watched, QEvent* event) {
@@ -180,13 +188,17 @@ bool Emu::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers m = key->modifiers();
         const bool shift = m & Qt::ShiftModifier, ctrl = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
+        const int code = Virtual_Key(key->key());
         if (event->type() == QEvent::KeyPress) {
-            Key_Down(Virtual_Key(key->key()), shift, ctrl, alt);
+            Key_Down(code, shift, ctrl, alt);
             for (QChar c : key->text()) Key_Press(c.unicode());
         } else if (!key->isAutoRepeat()) {
             // X11 repeats a held key as release-press pairs; the button stays held meanwhile.
-            Key_Up(Virtual_Key(key->key()), shift, ctrl, alt);
+            Key_Up(code, shift, ctrl, alt);
         }
+        // While a game runs its keys are its own: a menu bar left waiting for keys (a menu
+        // closed with Escape) would otherwise open and walk the menus as the game is played.
+        if (NES.Emu_Running && Joypad_Key(code) && !ctrl && !alt) return true;
     }
     return false;
 }

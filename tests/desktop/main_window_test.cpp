@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "cartridge/gui/rom_browser.h"
+#include "core/console.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
 #include "driver/gui/keys_window.h"
@@ -446,6 +447,73 @@ TEST_F(Main_Window_Test, MenuItemsOpenTheirWindows) {
     EXPECT_EQ(S(filters), "JPG Files (*.jpg);;GIF Files (*.gif);;BMP Files (*.bmp)");
     window->mnuSkinDefault->trigger();
     EXPECT_TRUE(window->Skin->Image2->isVisibleTo(window.get()));
+}
+
+}  // namespace
+
+namespace {
+
+// Dialogs owned by the main window open centred on it, on the first showing as on later ones.
+TEST_F(Main_Window_Test, DialogsOpenCentredOnTheMainWindowEveryTime) {
+    window->setGeometry(100, 120, 800, 600);
+    const QPoint centre = window->geometry().center();
+    Host* recording = The_Host;
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"keys", [this] { window->mnuKeys->trigger(); }},
+        {"about", [this] { window->mnuAbout->trigger(); }},
+        {"browser", [this] { host->Show_ROM_Browser(); }},
+        {"message box", [this] {
+             host->On_Message = nullptr;
+             host->Message_Box("text", "title", Message_Icon::Information);
+         }},
+    };
+    for (const auto& [name, open] : cases)
+        for (int showing = 1; showing <= 2; ++showing) {
+            QPoint seen;
+            While_Modal([&](QWidget* modal) {
+                seen = modal->geometry().center();
+                if (auto* b = qobject_cast<OpenROM*>(modal)) b->Boton_Cancel->click();  // hidden, kept
+            });
+            open();
+            EXPECT_LE((seen - centre).manhattanLength(), 1) << name << ", showing " << showing << ": " << seen.x()
+                                                             << "," << seen.y() << " for " << centre.x() << ","
+                                                             << centre.y();
+        }
+    The_Host = recording;
+}
+
+}  // namespace
+
+namespace {
+
+// A menu opened with the mouse and closed with Escape leaves the menu bar waiting for keys;
+// while a game runs, the joypad keys still go to the game alone.
+TEST_F(Main_Window_Test, JoypadKeysNeverReachTheMenuBarWhileAGameRuns) {
+    Place();
+    window->activateWindow();
+    bool menu_opened = false, up_held = false;
+    std::string leaked;
+    Run(window->mnuStart, [&] {
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window->mnuFile->menuAction()).center());
+        menu_opened = window->mnuFile->isVisible();
+        QTest::keyClick(window->mnuFile, Qt::Key_Escape);
+        for (Qt::Key k : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Z}) {
+            QTest::keyPress(window->windowHandle(), k);
+            if (k == Qt::Key_Up) up_held = NES.Pad_State & Pad_Up;
+            QTest::keyRelease(window->windowHandle(), k);
+            QCoreApplication::processEvents();
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                auto* menu = qobject_cast<QMenu*>(popup);
+                leaked += S(QKeySequence(k).toString()) + " opened " + (menu ? S(menu->title()) : "a popup") + "; ";
+                popup->close();
+            }
+        }
+        NES.Emu_Paused = true;
+    });
+    EXPECT_TRUE(menu_opened) << "the File menu opened with the mouse";
+    EXPECT_TRUE(up_held) << "Up went to the game";
+    EXPECT_EQ(leaked, "");
 }
 
 }  // namespace

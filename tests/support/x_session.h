@@ -1,0 +1,117 @@
+#pragma once
+// An X server of the test's own (Xvfb) with a window manager (openbox): what only a window
+// manager decides (focus, frames, taskbar entries) cannot be seen offscreen. When a tool is
+// missing, Skip says which, and the test skips.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_process.h"
+
+// Starts a program with these NAME=VALUE entries added to the environment, its output dropped.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+inline void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    pid = -1;
+}
+
+struct X_Session {
+    std::string Skip;     // why the session could not start; empty when it runs
+    std::string Display;  // ":N"
+    std::string scratch;
+
+    explicit X_Session(const std::string& scratch_dir) : scratch(scratch_dir) {
+        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xprop"})
+            if (access(tool, X_OK) != 0) {
+                Skip = std::string(tool) + " is not installed";
+                return;
+            }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            Skip = "no pipe";
+            return;
+        }
+        xvfb_ = fork();
+        if (xvfb_ == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (poll(&p, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) Display = ":" + std::string(number);
+        close(fds[0]);
+        while (!Display.empty() && (Display.back() == '\n' || Display.back() == ' ')) Display.pop_back();
+        if (Display.size() < 2) {
+            Skip = "Xvfb did not start";
+            return;
+        }
+        wm_ = Spawn({"/usr/bin/openbox"}, Env());
+        for (int i = 0; i < 500 && Tool({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") ==
+                                       std::string::npos;
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (Tool({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos)
+            Skip = "openbox did not start on " + Display;
+    }
+    ~X_Session() {
+        Stop(wm_);
+        Stop(xvfb_);
+    }
+
+    std::vector<std::string> Env() const { return {"DISPLAY=" + Display, "QT_QPA_PLATFORM=xcb"}; }
+
+    // A tool's standard output, run on this display.
+    std::string Tool(const std::vector<std::string>& args) const {
+        return Run_Process(args, scratch, std::chrono::seconds(10), Env()).out;
+    }
+
+    // The first window with this exact title, waited for; 0 when none came.
+    unsigned long Window_Named(const std::string& title) const {
+        for (int i = 0; i < 500; ++i) {
+            const std::string out = Tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+            if (!out.empty()) return std::stoul(out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+
+private:
+    pid_t xvfb_ = -1, wm_ = -1;
+};
