@@ -7,11 +7,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QWindow>
 #include <chrono>
+#include <thread>
 #include <memory>
 
 #include "cartridge/gui/rom_browser.h"
@@ -26,6 +28,7 @@
 #include "ui/gui/options_dialog.h"
 #include "ui/settings.h"
 #include "video/gui/skins.h"
+#include "video/screens.h"
 #include "video/video_state.h"
 #include "window_fixture.h"
 
@@ -325,6 +328,51 @@ TEST_F(Main_Window_Test, TheScreenShowsTheDoubledPictureFromItsOwnPixels) {
     EXPECT_LT(order.indexOf(window->Skin), order.indexOf(window->Pant));
 }
 
+// The region of every paint event a widget receives.
+struct Paint_Recorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A presentation repaints the cells it copied and nothing else, each row's run of cells as one
+// rectangle; cells presented again before the next repaint is due are repainted a little later.
+TEST_F(Main_Window_Test, APresentationRepaintsOnlyTheCellsItCopied) {
+    Setup_Screens();
+    Paint_Recorder recorder;
+    window->Pant->installEventFilter(&recorder);
+    ASSERT_TRUE(Wait_Until([&] { return recorder.painted.contains(window->Pant->rect()); }))
+        << "the whole screen is painted once it is placed";
+    Wait_Until([] { return false; }, 30);
+
+    using Cells = std::vector<std::pair<int, int>>;  // column, row
+    const auto present = [](const Cells& cells) {
+        for (auto [column, row] : cells) Screen.Dirty_Map[column][row] = true;
+        Present_Frame();
+    };
+    const auto cells = [](int column, int row, int columns) { return QRect(32 * column, 32 * row, 32 * columns, 32); };
+    struct Step {
+        std::vector<Cells> presentations;
+        QRegion expected;
+    };
+    const std::vector<Step> steps = {
+        {{{{1, 0}, {2, 0}, {3, 0}, {5, 2}}}, QRegion(cells(1, 0, 3)) + cells(5, 2, 1)},
+        {{{{15, 14}}, {{0, 7}, {1, 7}}}, QRegion(cells(15, 14, 1)) + cells(0, 7, 2)},
+    };
+    for (const Step& step : steps) {
+        recorder.painted = QRegion();
+        for (const auto& presentation : step.presentations) present(presentation);
+        EXPECT_TRUE(Wait_Until([&] { return recorder.painted == step.expected; }, 2000))
+            << "painted " << recorder.painted.boundingRect().x() << "," << recorder.painted.boundingRect().y() << " "
+            << recorder.painted.boundingRect().width() << "x" << recorder.painted.boundingRect().height() << " in "
+            << recorder.painted.rectCount() << " rectangles";
+        Wait_Until([] { return false; }, 30);
+        EXPECT_EQ(recorder.painted, step.expected) << "and nothing more afterwards";
+    }
+}
+
 TEST_F(Main_Window_Test, KeysReachTheWindowBeforeItsControls) {
     auto* box = new QLineEdit(window->Client);  // a control that takes keys itself
     box->show();
@@ -394,6 +442,34 @@ TEST_F(Main_Window_Test, LimitSpeedPacesFramesAndKeepsKeysLive) {
     Cmd_Start();
     const double unpaced = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(unpaced, 120 / 60.0988 / 2) << "unlimited runs as fast as the host allows";
+}
+
+// Paced frames keep the console's frame times. A short stall is made up by the frames after it,
+// so that the pace holds on average; after a long one (a modal dialog, a pause) the pace starts
+// afresh and the frames after it are not rushed to catch up.
+TEST_F(Main_Window_Test, AfterAStallThePaceCatchesUpOnlyWhenTheStallWasShort) {
+    ASSERT_TRUE(window->mnuLimitSpeed->isChecked());
+    using Clock = std::chrono::steady_clock;
+    const std::chrono::duration<double> period(1 / 60.0988);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n * Slices_Per_Frame; ++i) host->Yield(Yield_Point::Slice);
+    };
+    const auto periods_since = [&](Clock::time_point t) { return (Clock::now() - t) / period; };
+
+    frames(2);  // the pace is set: each frame boundary returns at its frame's time
+    std::this_thread::sleep_for(10 * period);
+    Clock::time_point t = Clock::now();
+    frames(6);
+    EXPECT_GE(periods_since(t), 5.5) << "six frames after a long stall take their own time";
+
+    // A stall of two and a half frames: the first frames after it run at once, and four frames
+    // end where they would have ended without it.
+    t = Clock::now();
+    std::this_thread::sleep_for(2.5 * period);
+    frames(4);
+    const double taken = periods_since(t);
+    EXPECT_GE(taken, 3.9);
+    EXPECT_LT(taken, 5.25) << "the short stall was not made up";
 }
 
 TEST_F(Main_Window_Test, ExitAndTheCloseBoxEndTheProcess) {

@@ -190,6 +190,27 @@ TEST_F(ROM_Browser_Test, AClickPreviewsTheFileIntoTheCartridgeFields) {
                 std::string::npos);
 }
 
+// The reader trims spaces before it cuts the title at a zero byte and turns 255 into a space;
+// the preview trims again what that left at either end.
+TEST_F(ROM_Browser_Test, APreviewTrimsTheSpacesTheReaderLeftInTheName) {
+    const fs::path titles = dir / "Titles";
+    struct Case { const char* file; std::string title, shown; };
+    const Case cases[] = {
+        {"zeros.nes", "  Spaces Then Zeros  ", "Spaces Then Zeros"},
+        {"ff.nes", "\xFF" "Between\xFF", "Between"},
+        {"cut.nes", "Before A Break \r\nAfter", "Before A Break"},
+        {"blank.nes", "   \xFF", ""},
+    };
+    for (const Case& c : cases) Ines_Image().Title(c.title).Write(titles / c.file);
+    browser->Open_Folder(Q(titles));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Click(browser, c.file);
+        EXPECT_EQ(NES.ROM_File, Upper(c.file));
+        EXPECT_EQ(NES.ROM_InternalName, c.shown);
+    }
+}
+
 TEST_F(ROM_Browser_Test, AFileThatIsNoCartridgeIsPreviewedSilentlyAndOpenStillConfirms) {
     NES.ROM_InternalName = "Old";
     bool visible_after = true;
