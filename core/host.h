@@ -9,6 +9,18 @@ enum class Message_Icon { None, Error, Warning, Information };
 // Where the frame loop yields: the host uses this to count passes and pace frames.
 enum class Yield_Point { Slice, Frame_Drawn, Debugger_Wait, Command };
 
+// How the ROM browser was left: "&Open" (load the file chosen last), "&Cancel", or its close
+// box. The dialog keeps the tag these are read from: "SI" (yes), "NO" and empty.
+enum class Browser_Answer { Open, Cancel, Closed };
+
+// The debugger window's two boxes, under the window's own names: Registros (registers) gets
+// Register_Dump's three lines, Disa (disassembly) seven lines, the fourth the instruction at PC.
+// Lines are separated by CR LF.
+struct Debugger_Text {
+    std::string Registros;
+    std::string Disa;
+};
+
 struct Host {
     virtual ~Host() = default;
 
@@ -38,10 +50,10 @@ struct Host {
     // Debugger window: show modeless, hide, and fill its two text boxes.
     virtual void Debugger_Show() = 0;
     virtual void Debugger_Hide() = 0;
-    virtual void Debugger_Fill(const std::string& registros, const std::string& disa) = 0;
+    virtual void Debugger_Fill(const Debugger_Text& text) = 0;
 
-    // The ROM browser, modal; returns its tag: "SI", "NO" or empty.
-    virtual std::string Show_ROM_Browser() = 0;
+    // The ROM browser, modal; returns how it was left.
+    virtual Browser_Answer Show_ROM_Browser() = 0;
 };
 
 extern Host* The_Host;

@@ -59,7 +59,7 @@ void Cmd_Open() {
     } while (NES.Emu_Running);
     // A toggle: when already paused this resumes, and the browser comes after the next pause.
     Cmd_Pause();
-    if (The_Host->Show_ROM_Browser() != "SI") return;
+    if (The_Host->Show_ROM_Browser() != Browser_Answer::Open) return;
     Load_Confirmed();
     Cmd_Start();
 }

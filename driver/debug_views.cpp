@@ -24,7 +24,7 @@ void Disassemble_Ahead(Disasm_Lines_Type& lines) {
 // The boxes get the lines of the previous view, so while the loop waits, line 3 is the
 // instruction just executed and the registers show the state after it.
 void Trace_View(Disasm_Lines_Type& lines) {
-    The_Host->Debugger_Fill(Register_Dump(), Joined(lines));
+    The_Host->Debugger_Fill({Register_Dump(), Joined(lines)});
     lines[0] = std::move(lines[1]);
     lines[1] = std::move(lines[2]);
     lines[2] = lines[3];
@@ -37,5 +37,5 @@ void Run_View(Disasm_Lines_Type& lines) {
     lines[1].clear();
     lines[2].clear();
     Disassemble_Ahead(lines);
-    The_Host->Debugger_Fill(Register_Dump(), Joined(lines));
+    The_Host->Debugger_Fill({Register_Dump(), Joined(lines)});
 }

@@ -167,8 +167,8 @@ struct Headless_Host final : Host {
     void Front_Changed(bool) override {}
     void Debugger_Show() override {}
     void Debugger_Hide() override {}
-    void Debugger_Fill(const std::string&, const std::string&) override {}
-    std::string Show_ROM_Browser() override { return ""; }
+    void Debugger_Fill(const Debugger_Text&) override {}
+    Browser_Answer Show_ROM_Browser() override { return Browser_Answer::Closed; }
 };
 
 std::FILE* Trace_File = nullptr;

@@ -158,8 +158,9 @@ void Qt_Host::Front_Changed(bool whole) {
 
 void Qt_Host::Debugger_Show() { Debugger_Window_Show(window_); }
 void Qt_Host::Debugger_Hide() { Debugger_Window_Hide(); }
-void Qt_Host::Debugger_Fill(const std::string& registros, const std::string& disa) {
-    Debugger_Window_Fill(registros, disa);
-}
+void Qt_Host::Debugger_Fill(const Debugger_Text& text) { Debugger_Window_Fill(text.Registros, text.Disa); }
 
-std::string Qt_Host::Show_ROM_Browser() { return ::Show_ROM_Browser(window_); }
+Browser_Answer Qt_Host::Show_ROM_Browser() {
+    const std::string tag = ::Show_ROM_Browser(window_);
+    return tag == "SI" ? Browser_Answer::Open : tag == "NO" ? Browser_Answer::Cancel : Browser_Answer::Closed;
+}

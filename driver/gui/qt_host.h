@@ -24,8 +24,8 @@ public:
     void Front_Changed(bool whole) override;
     void Debugger_Show() override;
     void Debugger_Hide() override;
-    void Debugger_Fill(const std::string& registros, const std::string& disa) override;
-    std::string Show_ROM_Browser() override;
+    void Debugger_Fill(const Debugger_Text& text) override;
+    Browser_Answer Show_ROM_Browser() override;
 
     // Tests: when set, message boxes go here instead of onto the screen, and ending the
     // process calls On_End instead (then returns, as a host that cannot end the process does).

@@ -71,13 +71,14 @@ TEST_F(Commands_Test, Reset_Places_The_Banks_Again_And_Keeps_RAM_And_Registers) 
 }
 
 struct Open_Case {
-    const char* tag;
+    Browser_Answer answer;
     bool new_game_runs;
 };
 
 TEST_F(Commands_Test, Open_While_Running_Pauses_Then_Runs_The_Confirmed_Game) {
-    for (const Open_Case c : {Open_Case{"SI", true}, Open_Case{"NO", false}, Open_Case{"", false}}) {
-        SCOPED_TRACE(c.tag);
+    for (const Open_Case c : {Open_Case{Browser_Answer::Open, true}, Open_Case{Browser_Answer::Cancel, false},
+                              Open_Case{Browser_Answer::Closed, false}}) {
+        SCOPED_TRACE(int(c.answer));
         SetUp();
         Choose(Cartridge("first.nes", {0xE6, 0x10, 0x4C, 0x00, 0xC0}));  // counts in $10
         Load_Confirmed();
@@ -86,7 +87,7 @@ TEST_F(Commands_Test, Open_While_Running_Pauses_Then_Runs_The_Confirmed_Game) {
         host.on_browser = [&] {
             paused_at_browser = NES.Emu_Paused && NES.Menu_Pause_Checked;
             Choose(second);
-            return std::string(c.tag);
+            return c.answer;
         };
         each_slice = [&](int p) {
             if (p == 2) Cmd_Open();
@@ -109,7 +110,7 @@ TEST_F(Commands_Test, Open_While_Paused_Resumes_And_Browses_After_The_Next_Pause
     int slices_at_browser = -1;
     host.on_browser = [&] {
         slices_at_browser = slices;
-        return std::string("NO");
+        return Browser_Answer::Cancel;
     };
     host.on_yield = [&](Yield_Point where) {
         if (where == Yield_Point::Slice && ++slices == 5) Cmd_Pause();

@@ -19,9 +19,9 @@ struct Recording_Host : Host {
     std::vector<std::string> debugger_fills;  // registros + "|" + disa
     int yields = 0, menu_changes = 0, front_whole = 0, front_cells = 0, debugger_shows = 0,
         debugger_hides = 0, end_process = 0;
-    std::string browser_tag;                // what Show_ROM_Browser answers
+    Browser_Answer browser_answer = Browser_Answer::Closed;  // what Show_ROM_Browser answers
     std::function<void(Yield_Point)> on_yield;  // runs inside each yield, like an event handler
-    std::function<std::string()> on_browser;     // when set, answers Show_ROM_Browser instead
+    std::function<Browser_Answer()> on_browser;  // when set, answers Show_ROM_Browser instead
 
     void Yield(Yield_Point where) override {
         ++yields;
@@ -39,8 +39,6 @@ struct Recording_Host : Host {
     void Front_Changed(bool whole) override { whole ? ++front_whole : ++front_cells; }
     void Debugger_Show() override { ++debugger_shows; }
     void Debugger_Hide() override { ++debugger_hides; }
-    void Debugger_Fill(const std::string& registros, const std::string& disa) override {
-        debugger_fills.push_back(registros + "|" + disa);
-    }
-    std::string Show_ROM_Browser() override { return on_browser ? on_browser() : browser_tag; }
+    void Debugger_Fill(const Debugger_Text& text) override { debugger_fills.push_back(text.Registros + "|" + text.Disa); }
+    Browser_Answer Show_ROM_Browser() override { return on_browser ? on_browser() : browser_answer; }
 };

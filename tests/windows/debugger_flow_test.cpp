@@ -39,9 +39,9 @@ struct Debugger_Host : Recording_Host {
         Recording_Host::Debugger_Hide();
         Debugger_Window_Hide();
     }
-    void Debugger_Fill(const std::string& registros, const std::string& disa) override {
-        Recording_Host::Debugger_Fill(registros, disa);
-        Debugger_Window_Fill(registros, disa);
+    void Debugger_Fill(const Debugger_Text& text) override {
+        Recording_Host::Debugger_Fill(text);
+        Debugger_Window_Fill(text.Registros, text.Disa);
     }
 };
 
