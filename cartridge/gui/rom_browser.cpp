@@ -37,7 +37,8 @@ bool Inside(const QString& path, const QString& folder) {
 }
 
 // The file list: a click on a file, or a move of the selection to it by keyboard (or by
-// dragging), previews it, once per click.
+// dragging), previews it, once per click. A selection the list moves by itself (a file
+// removed from outside) previews nothing.
 class File_List : public QListView {
 public:
     using QListView::QListView;
@@ -51,13 +52,22 @@ protected:
         const QModelIndex i = indexAt(event->position().toPoint());
         if (i.isValid() && selectionModel()->isSelected(i)) On_Click(i);
     }
+    void mouseMoveEvent(QMouseEvent* event) override { By_User([&] { QListView::mouseMoveEvent(event); }); }
+    void keyPressEvent(QKeyEvent* event) override { By_User([&] { QListView::keyPressEvent(event); }); }
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
         QListView::selectionChanged(selected, deselected);
-        if (!pressing_ && !selected.isEmpty()) On_Click(selected.indexes().first());
+        if (by_user_ && !pressing_ && !selected.isEmpty()) On_Click(selected.indexes().first());
     }
 
 private:
+    template <typename F>
+    void By_User(F&& handle) {
+        by_user_ = true;
+        handle();
+        by_user_ = false;
+    }
     bool pressing_ = false;
+    bool by_user_ = false;
 };
 
 }  // namespace
@@ -129,11 +139,13 @@ OpenROM::OpenROM(QWidget* main_window)
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     files_->setNameFilters({"*.nes"});  // compared without regard to letter case
     files_->setNameFilterDisables(false);
-    connect(files_, &QFileSystemModel::rowsRemoved, this, &OpenROM::Show_Files);
     auto* list = new File_List(this);
     list->On_Click = [this](const QModelIndex& i) { Click_File(i); };
     Archivos = list;
     Archivos->setModel(files_);
+    // After the list's own handling of removed rows, which moves the selection on.
+    connect(files_, &QFileSystemModel::rowsRemoved, this, &OpenROM::Show_Files);
+    connect(files_, &QFileSystemModel::rowsInserted, this, &OpenROM::Hide_Folders);
     Archivos->setGeometry(228, 28, 217, 110);
     Archivos->setSelectionMode(QAbstractItemView::SingleSelection);
     Archivos->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -247,6 +259,18 @@ void OpenROM::Show_Files() {
     Archivos->setRootIndex(root);
     const QModelIndex top;  // what the list shows without a folder: the file system's top
     for (int r = 0; r < files_->rowCount(top); ++r) Archivos->setRowHidden(r, !root.isValid());
+    if (root.isValid()) Hide_Folders(root, 0, files_->rowCount(root) - 1);
+    // The chosen file gone, the list picks a neighbour: the choice stays the user's.
+    const QModelIndex current = Archivos->currentIndex();
+    if (current.isValid() && files_->filePath(current) != chosen_) Archivos->selectionModel()->clear();
+}
+
+// The model keeps every folder on the way to one it was shown (passing the file filter), and
+// lists them among the files of their parent.
+void OpenROM::Hide_Folders(const QModelIndex& parent, int first, int last) {
+    if (parent != Archivos->rootIndex()) return;
+    for (int r = first; r <= last; ++r)
+        if (files_->isDir(files_->index(r, 0, parent))) Archivos->setRowHidden(r, true);
 }
 
 void OpenROM::Click_File(const QModelIndex& index) {

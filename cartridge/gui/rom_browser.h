@@ -55,6 +55,7 @@ private:
     void Show_Open_Folder();
     void Follow_Open_Folder();
     void Show_Files();
+    void Hide_Folders(const QModelIndex& parent, int first, int last);
     void Click_File(const QModelIndex& index);
     void Preview_ROM();
 
@@ -62,6 +63,7 @@ private:
     Folder_Tree_Model* tree_;
     QFileSystemModel* files_;
     QString folder_;
+    QString chosen_;  // the file clicked last
     bool following_ = false;      // keeping the open folder in view for the user
     bool follow_queued_ = false;
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/machine_state.h"
+#include "driver/commands.h"
 #include "tests/support/recording_host.h"
 #include "window_fixture.h"
 
@@ -330,6 +331,41 @@ TEST_F(ROM_Browser_Test, UnreadableOrVanishedFoldersLeaveItUsable) {
     EXPECT_EQ(Files(browser, 4).size(), 4u);
     Click(browser, "Zelda.NES");
     EXPECT_EQ(NES.ROM_File, "ZELDA.NES");
+}
+
+// A file chosen and then deleted from outside stays the choice: the list refreshes without
+// choosing another file behind the user's back, and the load reports the file as gone.
+TEST_F(ROM_Browser_Test, AChosenFileDeletedFromOutsideStaysTheChoice) {
+    std::string tag;
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        b->Open_Folder(Q(games));
+        Click(b, "Mixed.Nes");
+        fs::remove(games / "Mixed.Nes");
+        Files(b, 3);
+        EXPECT_EQ(S(b->Info_Archivo->text()), "MIXED.NES");
+        b->Boton_Abrir->click();
+    });
+    tag = Show_ROM_Browser(nullptr);
+    EXPECT_EQ(tag, "SI");
+    EXPECT_EQ(NES.ROM_File, "MIXED.NES");
+    EXPECT_EQ(NES.ROM_Path, (games / "Mixed.Nes").string());
+    Load_Confirmed();
+    ASSERT_FALSE(host.messages.empty()) << "the open-failure messages";
+    EXPECT_NE(host.messages.back().text.find("(MIXED.NES)"), std::string::npos) << host.messages.back().text;
+}
+
+// Folders visited before stay in the file model as steps of a path; the list shows none of
+// them, only the cartridge files of the open folder.
+TEST_F(ROM_Browser_Test, TheFileListNeverShowsFolders) {
+    browser->Open_Folder(Q(games / "folder.nes"));
+    browser->Open_Folder(Q(games / "Sub"));
+    browser->Open_Folder(Q(games));
+    EXPECT_EQ(Files(browser, 4), (std::vector<std::string>{"Mixed.Nes", "Zelda.NES", "junk.nes", "smb.nes"}));
+    browser->Open_Folder(Q(dir.path));
+    EXPECT_EQ(Files(browser, 0), std::vector<std::string>{});
+    browser->Unidades->setCurrentIndex(0);  // "/": every folder on the way to these is in the model
+    EXPECT_EQ(Files(browser, 0), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -45,9 +45,17 @@ TEST_F(Options_Test, Dialog_Has_Its_Controls) {
     ASSERT_EQ(form->SSTab1->count(), 2);
     EXPECT_EQ(form->SSTab1->tabText(0), "General Options");
     EXPECT_EQ(form->SSTab1->tabText(1), "Controls");
-    EXPECT_EQ(form->Text3->geometry(), QRect(8, 64, 25, 19));
-    EXPECT_EQ(form->SSTab1->widget(0)->findChild<QLabel*>()->text(), "Frames to Skip (Máx. 20)");
-    EXPECT_EQ(form->SSTab1->widget(1)->findChild<QLabel*>()->text(), "Sorry, Not Yet !");
+    // Places measured from the tab control's corner, above the tab bar, on either tab.
+    QLabel* skip_label = form->SSTab1->widget(0)->findChild<QLabel*>();
+    QLabel* sorry = form->SSTab1->widget(1)->findChild<QLabel*>();
+    EXPECT_EQ(skip_label->text(), "Frames to Skip (Máx. 20)");
+    EXPECT_EQ(sorry->text(), "Sorry, Not Yet !");
+    EXPECT_EQ(form->Text3->mapTo(form->SSTab1, QPoint()), QPoint(8, 64));
+    EXPECT_EQ(form->Text3->size(), QSize(25, 19));
+    EXPECT_EQ(skip_label->mapTo(form->SSTab1, QPoint()), QPoint(40, 64));
+    form->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(sorry->mapTo(form->SSTab1, QPoint()), QPoint(16, 56));
+    form->SSTab1->setCurrentIndex(0);
     EXPECT_EQ(form->Command3->text(), "Let's Save");
     EXPECT_EQ(form->Command4->text(), "Cancelar");
     EXPECT_TRUE(form->Command3->isDefault());

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <utility>
+#include <vector>
+
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "ui/settings.h"
@@ -25,6 +28,37 @@ bool Frame_Skip_Text(const QString& text, int16_t& value) {
     return true;
 }
 
+// A tab page whose controls stand where the dialog was drawn: measured from the tab control's
+// top-left corner, not from the page's own corner below the tab bar.
+class Tab_Page : public QWidget {
+public:
+    explicit Tab_Page(QTabWidget* tabs) : tabs_(tabs) {}
+    template <typename W>
+    W* Place(W* control, const QRect& from_tabs) {
+        controls_.push_back({control, from_tabs});
+        Follow();
+        return control;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        Follow();
+    }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        Follow();
+    }
+
+private:
+    void Follow() {
+        const QPoint page = mapTo(tabs_, QPoint(0, 0));
+        for (const auto& [control, place] : controls_) control->setGeometry(place.translated(-page));
+    }
+    QTabWidget* tabs_;
+    std::vector<std::pair<QWidget*, QRect>> controls_;
+};
+
 QPushButton* Button(QWidget* parent, const char* caption, int left) {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(left, 176, 89, 33);
@@ -39,15 +73,16 @@ Options_Form::Options_Form(QWidget* main_window) : QDialog(main_window) {
     SSTab1 = new QTabWidget(this);
     SSTab1->setGeometry(0, 8, 433, 209);
 
-    auto* general = new QWidget;
-    Text3 = new QLineEdit("0", general);
-    Text3->setGeometry(8, 64, 25, 19);
-    (new QLabel("Frames to Skip (Máx. 20)", general))->setGeometry(40, 64, 200, 19);
+    auto* general = new Tab_Page(SSTab1);
     SSTab1->addTab(general, "General Options");
+    Text3 = general->Place(new QLineEdit("0", general), {8, 64, 25, 19});
+    general->Place(new QLabel("Frames to Skip (Máx. 20)", general), {40, 64, 200, 19});
 
-    auto* controls = new QWidget;
-    (new QLabel("Sorry, Not Yet !", controls))->move(16, 56);
+    auto* controls = new Tab_Page(SSTab1);
     SSTab1->addTab(controls, "Controls");
+    auto* sorry = new QLabel("Sorry, Not Yet !", controls);
+    sorry->adjustSize();
+    controls->Place(sorry, {QPoint(16, 56), sorry->size()});
 
     // The buttons lie over the tab control, so both tabs show them.
     Command3 = Button(this, "Let's Save", 104);
