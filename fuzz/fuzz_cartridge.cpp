@@ -38,7 +38,7 @@ void No_Instruction_After_Fault() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string name = "MIRTAL32-FUZZ-" + std::to_string(getpid()) + ".NES";
-    static const std::string path = Temp_Dir() + name;
+    static const std::string path = Scratch_Dir() + name;
     if (!Write_File(path, data, size)) Fail("cannot write the temporary cartridge file");
 
     // Process-start values; copied from a kept instance, which reuses the surfaces' memory
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Start_Up();
 
     NES.ROM_Path = path;
-    NES.ROM_Dir = Temp_Dir();
+    NES.ROM_Dir = Scratch_Dir();
     NES.ROM_File = name;
     Read_ROM_File(false);  // the browser's preview of the same file comes first
     if (!host.messages.empty()) Fail("the preview showed a message");

@@ -64,7 +64,7 @@ std::vector<std::pair<std::string, std::string>> Keys_Of(const uint8_t* data, si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    INI_Path = Temp_Dir() + "mirtal32-fuzz-" + std::to_string(getpid()) + ".ini";
+    INI_Path = Scratch_Dir() + "mirtal32-fuzz-" + std::to_string(getpid()) + ".ini";
     if (!Write_File(INI_Path, data, size)) Fail("cannot write the temporary settings file");
 
     if (Read_INI("Options", "Frameskip").size() > Max_Read) Fail("a read gave more than 79 characters");

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The dialog's three filters: the name's suffix varies with the input, the content decides.
     static const char* suffixes[3] = {".jpg", ".gif", ".bmp"};
-    const std::string path = Temp_Dir() + "mirtal32-fuzz-skin-" + std::to_string(getpid()) + suffixes[size % 3];
+    const std::string path = Scratch_Dir() + "mirtal32-fuzz-skin-" + std::to_string(getpid()) + suffixes[size % 3];
     if (!Write_File(path, data, size)) Fail("cannot write the temporary picture");
 
     Recording_Host host;

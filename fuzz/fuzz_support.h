@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-inline const std::string& Temp_Dir() {
-    static const std::string dir = [] {
-        const char* t = std::getenv("TMPDIR");
-        return std::string(t && *t ? t : "/tmp") + "/";
-    }();
-    return dir;
+#include "tests/support/test_files.h"
+
+// The process's own folder under the temporary folder, with a slash; removed when it ends.
+inline const std::string& Scratch_Dir() {
+    static const Temp_Dir dir("mirtal32-fuzz");
+    static const std::string path = dir.string() + "/";
+    return path;
 }
 
 inline bool Write_File(const std::string& path, const uint8_t* data, size_t size) {

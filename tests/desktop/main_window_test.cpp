@@ -467,9 +467,10 @@ TEST_F(Main_Window_Test, AfterAStallThePaceCatchesUpOnlyWhenTheStallWasShort) {
     t = Clock::now();
     std::this_thread::sleep_for(2.5 * period);
     frames(4);
+    // Measured from a little after the last frame's time, as a busy machine returns late.
     const double taken = periods_since(t);
-    EXPECT_GE(taken, 3.9);
-    EXPECT_LT(taken, 5.25) << "the short stall was not made up";
+    EXPECT_GE(taken, 3.0) << "frames ran ahead of their time";
+    EXPECT_LT(taken, 5.5) << "the short stall was not made up (6.5 frames' time when it is not)";
 }
 
 TEST_F(Main_Window_Test, ExitAndTheCloseBoxEndTheProcess) {

@@ -21,10 +21,10 @@ struct Process_Result {
     std::string out, err;
 };
 
-// `environment` holds NAME=VALUE entries set for the child on top of this process's environment.
-inline Process_Result Run_Process(const std::vector<std::string>& args, const std::string& scratch_dir,
-                                  std::chrono::seconds limit, const std::vector<std::string>& environment = {}) {
-    const std::string out_path = scratch_dir + "/stdout.txt", err_path = scratch_dir + "/stderr.txt";
+// Starts a program with its output and errors written to these files (/dev/null drops them) and
+// the NAME=VALUE entries of `environment` added to this process's environment; returns its id.
+inline pid_t Start_Process(const std::vector<std::string>& args, const std::string& out_path,
+                           const std::string& err_path, const std::vector<std::string>& environment = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -38,6 +38,14 @@ inline Process_Result Run_Process(const std::vector<std::string>& args, const st
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs it to its end, its output and errors kept in scratch_dir and returned.
+inline Process_Result Run_Process(const std::vector<std::string>& args, const std::string& scratch_dir,
+                                  std::chrono::seconds limit, const std::vector<std::string>& environment = {}) {
+    const std::string out_path = scratch_dir + "/stdout.txt", err_path = scratch_dir + "/stderr.txt";
+    const pid_t pid = Start_Process(args, out_path, err_path, environment);
     Process_Result r;
     int wstatus = 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -17,19 +17,7 @@
 
 // Starts a program with these NAME=VALUE entries added to the environment, its output dropped.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    return Start_Process(args, "/dev/null", "/dev/null", environment);
 }
 
 inline void Stop(pid_t& pid) {
@@ -75,7 +63,7 @@ struct X_Session {
         close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char number[16] = {};
-        if (poll(&p, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) Display = ":" + std::string(number);
+        if (poll(&p, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) Display.append(":").append(number);
         close(fds[0]);
         while (!Display.empty() && (Display.back() == '\n' || Display.back() == ' ')) Display.pop_back();
         if (Display.size() < 2) {
