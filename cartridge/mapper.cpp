@@ -58,7 +58,7 @@ bool Refuse_Pages(bool accepted, const std::string& text, const std::string& tit
 void Rcheck_Mapper() {
     switch (NES.Mapper_Num) {
         case 0: Place_Mapper0(); break;
-        case 64:
+        case 64:  // BY DESIGN: read as mapper 0, their bank switching left out
         case 65:
             NES.Mapper_Num = 0;
             Place_Mapper0();

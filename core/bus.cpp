@@ -5,12 +5,13 @@
 
 namespace {
 
-// The sprite-memory address sticks at the last entry instead of wrapping.
+// BY DESIGN: the sprite-memory address sticks at the last entry instead of wrapping.
 void Advance_OAM_Addr() {
     if (NES.OAM_Addr < 255) ++NES.OAM_Addr;
 }
 
-// The data port steps by a row (32) or a byte; the address space folds once at $8000.
+// The data port steps by a row (32) or a byte.
+// BY DESIGN: the address folds at $8000 over PPU_Mem's 32 KiB, not at the console's $4000.
 void Step_VRAM_Addr() {
     NES.VRAM_Addr += (NES.PPU_Ctrl & Ctrl_VRAM_Step_Row) ? 32 : 1;
     if (NES.VRAM_Addr > 0x7FFF) NES.VRAM_Addr -= 0x8000;
@@ -18,7 +19,7 @@ void Step_VRAM_Addr() {
 
 uint8_t Read_PPU_Port(int32_t port) {
     switch (port) {
-    case 2: {  // status: reading clears vertical blank and the sprite-0 hit
+    case 2: {  // BY DESIGN: reading the status clears the sprite-0 flag too, not only vertical blank
         uint8_t v = NES.PPU_Status;
         NES.PPU_Status &= uint8_t(~(Status_VBlank | Status_Sprite0));
         return v;
@@ -28,7 +29,7 @@ uint8_t Read_PPU_Port(int32_t port) {
         Advance_OAM_Addr();
         return v;
     }
-    case 7: {  // the first read after an address write returns nothing
+    case 7: {  // BY DESIGN: no read buffer; the first read after an address write returns 0
         if (NES.VRAM_Skip_Read) {
             NES.VRAM_Skip_Read = false;
             return 0;
@@ -51,7 +52,7 @@ void Write_PPU_Port(int32_t port, uint8_t value) {
         NES.SPR_Mem[NES.OAM_Addr] = value;
         Advance_OAM_Addr();
         break;
-    case 6:  // no separate latch: each write shifts the address up by a byte
+    case 6:  // BY DESIGN: no first/second-write latch: each write shifts the address up by a byte
         NES.VRAM_Addr = (NES.VRAM_Addr & 0xFF) * 256 + value;
         NES.VRAM_Skip_Read = true;
         break;
@@ -64,14 +65,16 @@ void Write_PPU_Port(int32_t port, uint8_t value) {
     }
 }
 
-// Joypad 1, one button per read in Pad_State's bit order; after the eighth the mask parks at 512.
+// Joypad 1, one button per read in Pad_State's bit order, with bit 6 set.
+// BY DESIGN: after the eighth read the mask parks at 512 and reads give 0, not the console's 1.
 uint8_t Read_Joypad() {
     uint8_t v = 0x40 + ((NES.Pad_Shift & NES.Pad_State) ? 1 : 0);
     NES.Pad_Shift = NES.Pad_Shift * 2 > 512 ? 512 : NES.Pad_Shift * 2;
     return v;
 }
 
-// The source page is taken from the image as it stands: $08xx is not folded onto RAM.
+// BY DESIGN: the source page is taken from the image as it stands; pages $08-$1F are not folded
+// onto RAM (page $08 copies zeros).
 void Sprite_DMA(uint8_t page) {
     for (int i = 0; i < 256; ++i) NES.SPR_Mem[i] = NES.CPU_Mem[page * 256 + i];
     NES.Cycle_Count += 513;

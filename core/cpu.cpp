@@ -52,7 +52,8 @@ uint8_t ROR(uint8_t m, bool& c) {
 uint8_t INC(uint8_t m, bool&) { return m + 1; }
 uint8_t DEC(uint8_t m, bool&) { return m - 1; }
 
-// The three instructions without decimal arithmetic refuse to run with the decimal flag set.
+// BY DESIGN: no decimal arithmetic (the console's CPU has none either, but it ignores the flag):
+// the three instructions that would need it stop the program with the decimal flag set.
 [[gnu::noinline]] void Refuse_Decimal(std::string_view m) {
     if (m == "ADC") Fatal("ADC in decimal mode not implemented yet", "Mirtal 32");
     else if (m == "SBC") Fatal("SBC em modo decimal não implementado (ainda)", "Mirtal 32");
@@ -154,14 +155,17 @@ struct Interpreter {
         } else if constexpr (Mode == Addr_Zero_Page_Y) {
             ea = (lo + y) & 0xFF;
             Advance_PC(1);
-        } else if constexpr (Mode == Addr_Indirect_X) {  // high byte of a pointer at $FF from $0100
+        // BY DESIGN: pointers are read as plain 16-bit words. A zero-page pointer at $FF takes
+        // its high byte from $0100 (no wrap within page 0), and JMP ($xxFF) from the next page
+        // (not the console CPU's wrap within the page).
+        } else if constexpr (Mode == Addr_Indirect_X) {
             const int32_t p = (lo + x) & 0xFF;
             ea = mem[p] + 256 * mem[p + 1];
             Advance_PC(1);
-        } else if constexpr (Mode == Addr_Indirect_Y) {  // likewise, no wrap within page 0
+        } else if constexpr (Mode == Addr_Indirect_Y) {
             ea = (mem[lo] + 256 * mem[lo + 1] + y) & 0xFFFF;
             Advance_PC(1);
-        } else if constexpr (Mode == Addr_Indirect) {  // the high byte from q + 1, even across a page
+        } else if constexpr (Mode == Addr_Indirect) {
             const int32_t q = lo + 256 * mem[pc + 1];
             ea = mem[q] + 256 * mem[q + 1];
             Advance_PC(2);
@@ -264,7 +268,9 @@ struct Interpreter {
         const uint8_t hi = Pull();
         pc = 256 * hi + lo;
     }
-    ALWAYS_INLINE void BRK() {  // returns to the byte right after its opcode
+    // BY DESIGN: returns to the byte right after its opcode (not one further); the status byte
+    // BRK and PHP push has B set and bit 5 clear (see Pack_Flags).
+    ALWAYS_INLINE void BRK() {
         Push(pc >> 8);
         Push(pc & 0xFF);
         b = true;
@@ -281,7 +287,8 @@ struct Interpreter {
         NES.Reg_P = Pull();
         Unpack(NES.Reg_P);
     }
-    // TSB reads and writes back the same value, so a port sees one read and one write.
+    // BY DESIGN: TSB ($04, $0C), which the console's CPU lacks, is kept from the opcode table; it
+    // reads and writes back the same value, so a port sees one read and one write.
     ALWAYS_INLINE void TSB() { Write(ea, Read_Operand()); }
 
     // The fatal conditions: the registers go back first, so that the message box sees them.

@@ -1,4 +1,5 @@
 #pragma once
+// The 6502 interpreter: it runs the program in NES.CPU_Mem on the machine state's registers.
 #include <cstdint>
 
 #include "core/machine_state.h"
@@ -12,6 +13,8 @@ extern Trace_Fn Trace_Hook;
 
 // The status byte: bit 7 N, 6 V, 5 always 0, 4 B, 3 D, 2 I, 1 Z, 0 C. The interpreter keeps the
 // flags in locals while a slice runs and packs them with the same two rules as NES's.
+// BY DESIGN: B is a stored flag and bit 5 is never set, so pushed status bytes differ from the
+// console's (which sets bit 5 always and B only for BRK and PHP).
 [[gnu::always_inline]] inline uint8_t Pack_Flags(bool n, bool v, bool b, bool d, bool i, bool z, bool c) {
     return uint8_t((n << 7) | (v << 6) | (b << 4) | (d << 3) | (i << 2) | (z << 1) | c);
 }

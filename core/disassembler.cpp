@@ -69,6 +69,8 @@ std::string Disassemble_Line() {
         NES.Eff_Addr = lo;
         w.Line_Text += "$" + Hex(lo);
         break;
+    // BY DESIGN: the indexed zero-page and indirect modes leave the operand byte itself as the
+    // effective address, unindexed and not followed through the pointer; the views show only it.
     case Addr_Zero_Page_X:
         NES.Eff_Addr = lo;
         w.Line_Text += "$" + Hex(lo) + ",X";

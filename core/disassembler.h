@@ -1,18 +1,21 @@
 #pragma once
+// The debugger's text: one instruction per line, and the registers.
 #include <cstdint>
 #include <string>
 
+// The disassembler's working values, kept between calls as the debugger left them.
 struct Disasm_Work_Record {
-    std::string Line_Text;
-    int16_t Branch_Offset = 0;
-    int32_t Start_Addr = 0;
-    int32_t Byte_Index = 0;
-    int16_t Byte_Column = 0;
-    std::string Dump_Text;
+    std::string Line_Text;      // the line being built
+    int16_t Branch_Offset = 0;  // the last relative operand, signed
+    int32_t Start_Addr = 0;     // the address of the last instruction shown
+    int32_t Byte_Index = 0;     // the address of the last byte written into the line
+    int16_t Byte_Column = 0;    // where the next byte goes in the line
+    std::string Dump_Text;      // the last Register_Dump
 };
 extern Disasm_Work_Record Disasm_Work;
 
-// The instruction at Reg_PC as one line; advances Reg_PC past it.
+// The instruction at Reg_PC as one line ("C000 A9 10    : LDA #$10"); advances Reg_PC past it
+// and sets Cur_Opcode and Eff_Addr as it goes.
 std::string Disassemble_Line();
 // Three lines: PC and SP, A X Y, flags.
 std::string Register_Dump();

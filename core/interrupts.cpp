@@ -6,6 +6,7 @@
 void Enter_NMI() {
     Push((NES.Reg_PC >> 8) & 0xFF);
     Push(NES.Reg_PC & 0xFF);
+    // BY DESIGN: the NMI clears the stored B flag, so the status it pushes has bits 4 and 5 clear.
     NES.Flag_B = false;
     NES.Reg_P = Pack_Status();
     Push(NES.Reg_P);
@@ -13,7 +14,6 @@ void Enter_NMI() {
     NES.Reg_PC = NES.CPU_Mem[0xFFFA] + 256 * NES.CPU_Mem[0xFFFB];
 }
 
-// A defined power-up state, so that a cartridge starts at its own entry point.
 void Reset_CPU() {
     NES.Reg_PC = NES.CPU_Mem[0xFFFC] + 256 * NES.CPU_Mem[0xFFFD];
     NES.Reg_S = 0xFD;

@@ -15,8 +15,9 @@ constexpr int16_t AbX = Addr_Abs_X, Imm = Addr_Immediate, Rel = Addr_Relative, A
 constexpr Opcode_Entry Udf{"---", Addr_Unknown, 0};
 }  // namespace opcode_grid
 
-// Row = high digit of the opcode, column = low digit. Immediate rows charge 3 cycles and the
-// zero-page stores $84-$86 charge 2: the interpreter's timing is built around these counts.
+// Row = high digit of the opcode, column = low digit.
+// BY DESIGN: immediate rows charge 3 cycles and the zero-page stores $84-$86 charge 2, not the
+// console's 2 and 3; the slices' timing, and the games' waits on it, are built around these counts.
 inline constexpr std::array<Opcode_Entry, 256> Opcode_Grid = [] {
     using namespace opcode_grid;
     return std::array<Opcode_Entry, 256>{{

@@ -104,6 +104,7 @@ Pass_End Run_Pass(Loop_Position& L) {
             if (Draw_Frame(L) == Pass_End::Restart) return Pass_End::Restart;
         }
     }
+    // BY DESIGN: no sprite-0 hit test: the flag is set once a frame while sprite 0's Y is not 0.
     if (L.Scanline == Sprite0_Line && NES.SPR_Mem[0] != 0) NES.PPU_Status |= Status_Sprite0;
     return NES.Emu_Paused ? Pass_End::Stop : Pass_End::Go_On;
 }

@@ -8,8 +8,8 @@
 #include "driver/debug_views.h"
 
 // Where the loop stands. Frame_Loop starts from a fresh one on every entry (unless a loaded state
-// asks it to go on from Loop_At); the first four items
-// are the timing, the rest is what the loop shows (the debugger's lines, the frame-skip panel).
+// asks it to go on from Loop_At); the first four items are the timing, the rest is what the loop
+// shows (the debugger's lines, the frame-skip panel).
 struct Loop_Position {
     int Scanline = 0;       // the line the last slice ended on, 0..Lines_Per_Frame - Lines_Per_Slice
     int Frame_Counter = 0;  // frames since the last one drawn

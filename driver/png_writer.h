@@ -5,4 +5,5 @@
 
 #include "video/surface.h"
 
+// False when the file could not be written; the target is then as it was.
 bool Write_PNG(const std::string& path, const Surface& s);

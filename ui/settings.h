@@ -11,6 +11,7 @@ std::string Settings_File();
 // Config_Folder()/mirtal32.ini (an installed program's folder is not the user's to write).
 std::string Settings_File_For(const std::string& program_folder);
 
+// The value of key in [section] of the settings file, or empty (no file, no such key).
 std::string Read_INI(const std::string& section, const std::string& key);
 // False when the file could not be written (it is then left as it was).
 bool Write_INI(const std::string& section, const std::string& key, const std::string& value);

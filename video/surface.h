@@ -19,7 +19,7 @@ enum class Raster_Op { SRCCOPY, SRCPAINT, SRCAND };
 
 inline constexpr uint32_t RGB(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
-void Plot(Surface& s, int x, int y, uint32_t color);
+void Plot(Surface& s, int x, int y, uint32_t color);  // one pixel; outside the surface, nothing
 void Clear(Surface& s);  // black
 // Copies a w x h block; the parts outside either surface are left out.
 void Blit(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, Raster_Op op);

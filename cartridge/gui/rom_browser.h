@@ -14,9 +14,11 @@ class QPushButton;
 class QTreeView;
 class Folder_Tree_Model;
 
-// OpenROM: the user picks a cartridge file; every file clicked is previewed into the cartridge
-// fields. Hidden by its buttons (keeping drive, folder, selection and boxes), discarded by the
-// close box.
+// OpenROM ("open ROM"): the user picks a cartridge file; every file clicked is previewed into
+// the cartridge fields. Hidden by its buttons (keeping drive, folder, selection and boxes),
+// discarded by the close box. The controls keep their Spanish names: Unidades (drives),
+// Directorios (folders), Archivos (files), Info_Directorio and Info_Archivo (the chosen folder
+// and file), Boton_Abrir and Boton_Cancel (the "&Open" and "&Cancel" buttons).
 class OpenROM : public QDialog {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
     QPushButton* Boton_Abrir;
     QPushButton* Boton_Cancel;
 
-    std::string Tag;         // "SI" after a confirmation, "NO" after Cancel, empty at first
+    std::string Tag;         // "SI" (yes) after "&Open", "NO" after Cancel, empty at first
     bool Discarded = false;  // closed with the close box
 
     struct Drive {
@@ -68,7 +70,8 @@ private:
     bool follow_queued_ = false;
 };
 
-// Shows the browser modally (created afresh after the close box) and returns its tag.
+// Shows the browser modally (created afresh after the close box) and returns its tag; the close
+// box answers empty. Host::Show_ROM_Browser reads it as a Browser_Answer.
 std::string Show_ROM_Browser(QWidget* main_window);
 
 // The browser while it exists (hidden or shown), or nullptr.

@@ -5,7 +5,8 @@
 
 class QLabel;
 
-// rominfo: the header facts of the cartridge file read last, as captions and values.
+// rominfo ("ROM information"): the header facts of the cartridge file read last, as captions
+// and values.
 class ROM_Info_Form : public QDialog {
     Q_OBJECT
 public:

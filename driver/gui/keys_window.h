@@ -4,7 +4,7 @@
 class QLabel;
 class QPushButton;
 
-// Teclas: which key does what.
+// Teclas ("keys"): which key does what.
 class Keys_Form : public QDialog {
 public:
     explicit Keys_Form(QWidget* main_window);

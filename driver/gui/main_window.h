@@ -10,7 +10,8 @@ class Skin_Layer;
 // Caption, menus and status bar of the game window.
 inline constexpr const char* Emu_Caption = "Mirtal 32 0.13 Ashfall";
 
-// The main window. Its client area holds the skin and, above it, the screen surface.
+// Emu: the main window. Its client area holds the skin and, above it, the screen surface (Pant,
+// "pantalla", screen); StatusBar1 holds its four panels, the mnu* members its menus and items.
 class Emu : public QMainWindow {
     Q_OBJECT
 public:
@@ -18,8 +19,8 @@ public:
     ~Emu() override;
 
     void Mirror_Menu();  // the Emulation items from NES.Menu_*
-    void Set_Panel2(const QString& text);
-    void Show_Maximised();
+    void Set_Panel2(const QString& text);  // status-bar panel 2, the frame skip
+    void Show_Maximised();                 // shows the window maximised, with the keys going to it
 
     QWidget* Client = nullptr;
     Screen_View* Pant = nullptr;

@@ -8,8 +8,9 @@ class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 
-// The debugger: register and disassembly boxes and four buttons that only set Debug_Cmd;
-// the frame loop fills the boxes.
+// The debugger: register and disassembly boxes, Registros and Disa (Spanish for registers and
+// disassembly), and four buttons, Boton_Paso ("step button"), that only set Debug_Cmd; the frame
+// loop fills the boxes.
 class Debugger_Form : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 // The one debugger window of the run, created on first use and then only shown and hidden.
 void Debugger_Window_Show(QWidget* main_window);
 void Debugger_Window_Hide();
+// The two boxes' texts (see Debugger_Text); the bars move to the fourth line of Disa.
 void Debugger_Window_Fill(const std::string& registros, const std::string& disa);
 
 // The window, or nullptr before its first use.

@@ -12,8 +12,8 @@ class Options_Form : public QDialog {
 public:
     explicit Options_Form(QWidget* main_window);
 
-    QTabWidget* SSTab1;
-    QLineEdit* Text3;
+    QTabWidget* SSTab1;  // the tab strip: "General Options" and "Controls"
+    QLineEdit* Text3;    // the frame skip, 0..20
     QPushButton* Command3;  // "Let's Save", the default button
     QPushButton* Command4;  // "Cancelar"
 
