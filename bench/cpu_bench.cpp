@@ -30,21 +30,7 @@ std::string Shared_Dir() {
 
 int64_t Instructions = 0;
 
-// Nothing to show and no events to serve.
-struct Quiet_Host final : Host {
-    void Yield(Yield_Point) override {}
-    void Message_Box(const std::string&, const std::string&, Message_Icon) override {}
-    void Fatal(const std::string&, const std::string&) override {}
-    void End_Process() override {}
-    void Status_Panel2(const std::string&) override {}
-    void Menu_Changed() override {}
-    void Front_Changed(bool) override {}
-    void Debugger_Show() override {}
-    void Debugger_Hide() override {}
-    void Debugger_Fill(const Debugger_Text&) override {}
-    Browser_Answer Show_ROM_Browser() override { return Browser_Answer::Closed; }
-};
-Quiet_Host Quiet;
+Silent_Host Quiet;
 Loop_Position Position;
 
 // A loop shaped like game code: indexed RAM reads and writes, arithmetic, a pointer, a PPU

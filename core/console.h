@@ -15,6 +15,9 @@ inline constexpr int Sprite0_Line = 248;        // after this slice: the sprite-
 // The picture, and the window's copy of it shown doubled.
 inline constexpr int Screen_Width = 256;
 inline constexpr int Screen_Height = 240;
+inline constexpr int Tile_Size = 8;  // a name table holds 32 x 30 tiles of 8 x 8
+inline constexpr int Name_Table_Columns = Screen_Width / Tile_Size;
+inline constexpr int Name_Table_Rows = Screen_Height / Tile_Size;
 inline constexpr int Shown_Width = 2 * Screen_Width;
 inline constexpr int Shown_Height = 2 * Screen_Height;
 

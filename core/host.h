@@ -56,4 +56,20 @@ struct Host {
     virtual Browser_Answer Show_ROM_Browser() = 0;
 };
 
+// A window system with nothing to show and no events: every call does nothing, the browser
+// answers Closed. Runs without a window derive from it and override what they need.
+struct Silent_Host : Host {
+    void Yield(Yield_Point) override {}
+    void Message_Box(const std::string&, const std::string&, Message_Icon) override {}
+    void Fatal(const std::string&, const std::string&) override {}
+    void End_Process() override {}
+    void Status_Panel2(const std::string&) override {}
+    void Menu_Changed() override {}
+    void Front_Changed(bool) override {}
+    void Debugger_Show() override {}
+    void Debugger_Hide() override {}
+    void Debugger_Fill(const Debugger_Text&) override {}
+    Browser_Answer Show_ROM_Browser() override { return Browser_Answer::Closed; }
+};
+
 extern Host* The_Host;

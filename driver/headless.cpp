@@ -140,7 +140,7 @@ Options Parse(int argc, char** argv) {
 }
 
 // Every message box of the run is one line on stderr, in the order the window would show them.
-struct Headless_Host final : Host {
+struct Headless_Host final : Silent_Host {
     long pass = 0;
     long last_pass = 0;
     const std::vector<Key_Entry>* keys = nullptr;
@@ -162,13 +162,6 @@ struct Headless_Host final : Host {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     }
     void End_Process() override { std::exit(0); }
-    void Status_Panel2(const std::string&) override {}
-    void Menu_Changed() override {}
-    void Front_Changed(bool) override {}
-    void Debugger_Show() override {}
-    void Debugger_Hide() override {}
-    void Debugger_Fill(const Debugger_Text&) override {}
-    Browser_Answer Show_ROM_Browser() override { return Browser_Answer::Closed; }
 };
 
 std::FILE* Trace_File = nullptr;

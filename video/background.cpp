@@ -15,15 +15,15 @@ void NameTable() {
     }
     const int base = 0x2000 + 0x400 * (NES.PPU_Ctrl & Ctrl_Name_Table);
     const Surface& tiles = Screen.Pat[(NES.PPU_Ctrl & Ctrl_Background_Table) ? 1 : 0];
-    for (int row = 0; row < 30; ++row) {
-        for (int col = 0; col < 32; ++col) {
-            const int i = 32 * row + col;
+    for (int row = 0; row < Name_Table_Rows; ++row) {
+        for (int col = 0; col < Name_Table_Columns; ++col) {
+            const int i = Name_Table_Columns * row + col;
             const uint8_t tile = NES.PPU_Mem[base + i];
             if (!Screen.Redraw_All && Screen.NT_Shadow[i] == tile) continue;
             Screen.NT_Shadow[i] = tile;
-            Screen.Dirty_Map[col / 2][row / 2] = true;
-            Blit(Screen.Pant[0], 8 * col, 8 * row, tiles, 8 * (tile % 16), 8 * (tile / 16), 8, 8,
-                 Raster_Op::SRCCOPY);
+            Screen.Dirty_Map[col / 2][row / 2] = true;  // two tiles to a cell
+            Blit(Screen.Pant[0], Tile_Size * col, Tile_Size * row, tiles, Tile_Size * (tile % 16),
+                 Tile_Size * (tile / 16), Tile_Size, Tile_Size, Raster_Op::SRCCOPY);
         }
     }
     Screen.Redraw_All = false;

@@ -40,15 +40,16 @@ void Clear_Screens() {
     The_Host->Front_Changed(true);
 }
 
-// Column 16 and row 15 lie outside the picture: they are never presented.
+// The columns and rows of Dirty_Map past the picture are never presented.
 void Present_Frame() {
     Screen.Presented_Count = 0;
-    for (int c = 0; c < 16; ++c) {
-        for (int r = 0; r < 15; ++r) {
+    for (int c = 0; c < Cells_Across; ++c) {
+        for (int r = 0; r < Cells_Down; ++r) {
             if (!Screen.Dirty_Map[c][r]) continue;
-            Blit_Double(Screen.Pant[1], 32 * c, 32 * r, Screen.Pant[0], 16 * c, 16 * r, 16, 16);
+            Blit_Double(Screen.Pant[1], 2 * Cell_Size * c, 2 * Cell_Size * r, Screen.Pant[0], Cell_Size * c,
+                        Cell_Size * r, Cell_Size, Cell_Size);
             Screen.Dirty_Map[c][r] = false;
-            Screen.Presented[Screen.Presented_Count++] = uint8_t(c + 16 * r);
+            Screen.Presented[Screen.Presented_Count++] = uint8_t(c + Cells_Across * r);
         }
     }
     if (Screen.Presented_Count > 0) The_Host->Front_Changed(false);

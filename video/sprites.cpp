@@ -9,7 +9,7 @@ static constexpr int16_t Nothing_Saved = 999;
 // Every 16x16 cell an 8x8 block at (x, y) can touch.
 static void Mark_Block(int x, int y) {
     for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) Screen.Dirty_Map[x / 16 + a][y / 16 + b] = true;
+        for (int b = 0; b < 2; ++b) Screen.Dirty_Map[x / Cell_Size + a][y / Cell_Size + b] = true;
 }
 
 static void Put_Back() {

@@ -7,6 +7,12 @@
 #include "core/console.h"
 #include "video/surface.h"
 
+// The picture is presented in cells of 16 x 16 pixels: 16 across, 15 down.
+inline constexpr int Cell_Size = 16;
+inline constexpr int Cells_Across = Screen_Width / Cell_Size;
+inline constexpr int Cells_Down = Screen_Height / Cell_Size;
+inline constexpr int Cell_Count = Cells_Across * Cells_Down;
+
 struct Video_State {
     // Pat[t + m]: pattern table t (0, 1), m = 0 normal, 2 mirrored; Pat[n + 4] its mask.
     std::array<Surface, 8> Pat{
@@ -22,15 +28,15 @@ struct Video_State {
     int Pant_Left = 260, Pant_Top = 180, Pant_Width = Screen_Width, Pant_Height = Screen_Height;
 
     bool Redraw_All = false;
-    bool Dirty_Map[18][18]{};  // [column][row] of 16x16 cells
-    std::array<uint8_t, 960> NT_Shadow{};
+    bool Dirty_Map[18][18]{};  // [column][row] of cells, with room for sprites past the picture's edge
+    std::array<uint8_t, Name_Table_Columns * Name_Table_Rows> NT_Shadow{};  // the tiles drawn last
 
     bool Sprites_Drawn = false;
     std::array<int16_t, Sprite_Count> Saved_X{};
     std::array<int16_t, Sprite_Count> Saved_Y{};
 
-    // Cells the last Present_Frame copied, as column + 16 * row.
-    std::array<uint8_t, 240> Presented{};
+    // Cells the last Present_Frame copied, as column + Cells_Across * row.
+    std::array<uint8_t, Cell_Count> Presented{};
     int Presented_Count = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "video/video_state.h"
 
 namespace {
-constexpr int Cell = 32;  // a 16x16 cell of the picture, presented doubled
+constexpr int Cell = 2 * Cell_Size;  // a cell of the picture, presented doubled
 // Unpaced, frames are presented thousands of times a second, far more often than any screen
 // shows them; repainting each would cost more than emulating it. Paced, every frame is
 // repainted at once (its period is longer than this).
@@ -40,11 +40,11 @@ void Screen_View::Cells_Changed() {
 void Screen_View::Repaint_Pending() {
     later_.stop();
     QList<QRect> runs;
-    for (int row = 0; row < 15; ++row)
-        for (int c = 0; c < 16; ++c) {
-            if (!pending_[std::size_t(16 * row + c)]) continue;
+    for (int row = 0; row < Cells_Down; ++row)
+        for (int c = 0; c < Cells_Across; ++c) {
+            if (!pending_[std::size_t(Cells_Across * row + c)]) continue;
             const int first = c;
-            while (c + 1 < 16 && pending_[std::size_t(16 * row + c + 1)]) ++c;
+            while (c + 1 < Cells_Across && pending_[std::size_t(Cells_Across * row + c + 1)]) ++c;
             runs.append(QRect(Cell * first, Cell * row, Cell * (c - first + 1), Cell));
         }
     QRegion region;

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "video/video_state.h"
+
 // The front screen surface in the main window: it shows Screen.Pant[1]'s own pixels, so a
 // covered window repaints from them, and it stands where Screen.Pant_Left/Top/Width/Height say.
 class Screen_View : public QWidget {
@@ -21,7 +23,7 @@ private:
     const QImage& Front();
     void Repaint_Pending();
     QImage front_;
-    std::bitset<240> pending_;  // cells (16 per row) presented since the last repaint
+    std::bitset<Cell_Count> pending_;  // cells presented since the last repaint, as in Screen.Presented
     QElapsedTimer since_repaint_;
     QTimer later_;
 };
