@@ -12,6 +12,11 @@ inline constexpr int VBlank_Start_Line = 232;   // after this slice: vertical bl
 inline constexpr int VBlank_End_Line = 8;       // after this slice: vertical blank ends, the frame is drawn
 inline constexpr int Sprite0_Line = 248;        // after this slice: the sprite-0 flag, once a frame
 
+// The CPU's vectors: the low byte of each address, the high byte after it.
+inline constexpr int32_t NMI_Vector = 0xFFFA;
+inline constexpr int32_t Reset_Vector = 0xFFFC;
+inline constexpr int32_t IRQ_Vector = 0xFFFE;  // also BRK's
+
 // The picture, and the window's copy of it shown doubled.
 inline constexpr int Screen_Width = 256;
 inline constexpr int Screen_Height = 240;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/bus.h"
+#include "core/console.h"
 #include "core/disassembler.h"
 #include "core/host.h"
 #include "core/machine_state.h"
@@ -277,7 +278,7 @@ struct Interpreter {
         NES.Reg_P = Packed();
         Push(NES.Reg_P);
         i = true;
-        pc = mem[0xFFFE] + 256 * mem[0xFFFF];
+        pc = mem[IRQ_Vector] + 256 * mem[IRQ_Vector + 1];
     }
     ALWAYS_INLINE void PHP() {
         NES.Reg_P = Packed();

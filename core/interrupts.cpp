@@ -1,5 +1,6 @@
 #include "core/interrupts.h"
 
+#include "core/console.h"
 #include "core/cpu.h"
 #include "core/machine_state.h"
 
@@ -11,11 +12,11 @@ void Enter_NMI() {
     NES.Reg_P = Pack_Status();
     Push(NES.Reg_P);
     NES.Flag_I = true;
-    NES.Reg_PC = NES.CPU_Mem[0xFFFA] + 256 * NES.CPU_Mem[0xFFFB];
+    NES.Reg_PC = NES.CPU_Mem[NMI_Vector] + 256 * NES.CPU_Mem[NMI_Vector + 1];
 }
 
 void Reset_CPU() {
-    NES.Reg_PC = NES.CPU_Mem[0xFFFC] + 256 * NES.CPU_Mem[0xFFFD];
+    NES.Reg_PC = NES.CPU_Mem[Reset_Vector] + 256 * NES.CPU_Mem[Reset_Vector + 1];
     NES.Reg_S = 0xFD;
     NES.Flag_I = true;
     NES.Flag_D = false;
