@@ -11,6 +11,7 @@
 #include "core/machine_state.h"
 #include "core/opcode_table.h"
 #include "driver/frame_loop.h"
+#include "ui/recent_cartridges.h"
 #include "ui/settings.h"
 #include "video/screens.h"
 #include "video/tile_cache.h"
@@ -30,25 +31,27 @@ void Start_Up() {
 }
 
 // The tile cache is rebuilt even when placement refused the cartridge: from PPU_Mem as it was.
-void Load_ROM() {
+bool Load_ROM() {
     if (Read_ROM_File(true)) {
         Rcheck_Mapper();
         MostrarPattern();
         Screen.Redraw_All = true;
-    } else {
-        The_Host->Message_Box("There's some fault trying to open this ROM (" + NES.ROM_File +
-                                  "), please check the path and the file itself.",
-                              "Sorry", Message_Icon::Error);
+        return true;
     }
+    The_Host->Message_Box("There's some fault trying to open this ROM (" + NES.ROM_File +
+                              "), please check the path and the file itself.",
+                          "Sorry", Message_Icon::Error);
+    return false;
 }
 
 // Blocks saved under the previous game's sprites must not be put back over the new one.
-void Load_Confirmed() {
+bool Load_Confirmed() {
     Loop_Resume = false;
     Clear(Screen.Pant[0]);
-    Load_ROM();
+    const bool read = Load_ROM();
     Screen.Sprites_Drawn = false;
     Screen.Redraw_All = true;
+    return read;
 }
 
 void Cmd_Open() {
@@ -60,7 +63,7 @@ void Cmd_Open() {
     // A toggle: when already paused this resumes, and the browser comes after the next pause.
     Cmd_Pause();
     if (The_Host->Show_ROM_Browser() != Browser_Answer::Open) return;
-    Load_Confirmed();
+    if (Load_Confirmed()) Remember_Cartridge(NES.ROM_Path);
     Cmd_Start();
 }
 

@@ -211,10 +211,14 @@ std::string Settings_File_For(const std::string& program_folder) {
 
 std::string Settings_File() { return INI_Path.empty() ? Settings_File_For(Program_Folder()) : INI_Path; }
 
-std::string Read_INI(const std::string& section, const std::string& key) {
+std::string Read_INI_Whole(const std::string& section, const std::string& key) {
     std::string bytes, value;
     if (!Load_File(Settings_File(), bytes) || !Lookup(bytes, section, key, value)) return "";
-    return value.substr(0, Max_Value);
+    return value;
+}
+
+std::string Read_INI(const std::string& section, const std::string& key) {
+    return Read_INI_Whole(section, key).substr(0, Max_Value);
 }
 
 bool Write_INI(const std::string& section, const std::string& key, const std::string& value) {

@@ -22,6 +22,7 @@
 #include "driver/commands.h"
 #include "driver/gui/dialog_place.h"
 #include "driver/gui/keys_window.h"
+#include "driver/gui/recent_cartridges.h"
 #include "driver/gui/screen_view.h"
 #include "driver/gui/skip_taskbar.h"
 #include "driver/keyboard.h"
@@ -84,6 +85,7 @@ Emu::Emu() {
     winId();
     windowHandle()->installEventFilter(this);
     Centre_Dialogs_On(this);
+    Open_Dropped_Cartridges(this);
 }
 
 Emu::~Emu() = default;
@@ -93,6 +95,7 @@ void Emu::Build_Menus() {
     mnuFile = bar->addMenu("File");
     mnuOpen = Add(mnuFile, "&Open", Cmd_Open);
     mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuRecent = Add_Recent_Menu(mnuFile, this);
     mnuFile->addSeparator();
     mnuROMInfo = Add(mnuFile, "ROM Info...");
     connect(mnuROMInfo, &QAction::triggered, this, [this] { Show_ROM_Info(this); });

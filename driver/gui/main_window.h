@@ -28,7 +28,7 @@ public:
     QLabel* StatusBar1[4]{};
 
     QMenu *mnuFile = nullptr, *mnuEmulation = nullptr, *mnuView = nullptr, *mnuHelp = nullptr;
-    QMenu *mnuVideo = nullptr, *mnuSkins = nullptr;
+    QMenu *mnuVideo = nullptr, *mnuSkins = nullptr, *mnuRecent = nullptr;
     QAction *mnuOpen = nullptr, *mnuROMInfo = nullptr, *mnuSend = nullptr, *mnuExit = nullptr;
     QAction *mnuStart = nullptr, *mnuPause = nullptr, *mnuReset = nullptr, *mnuDebugger = nullptr;
     QAction* mnuLimitSpeed = nullptr;

@@ -21,10 +21,10 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "cartridge/cartridge_choice.h"
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
+#include "driver/open_cartridge.h"
 #include "driver/gui/main_window.h"
 #include "driver/gui/qt_host.h"
 #include "ui/settings.h"
@@ -91,13 +91,6 @@ int Parse_Command_Line(int argc, char** argv, Window_Options& o) {
     return -1;
 }
 
-// The command line's cartridge, chosen as the browser would choose it.
-void Open_From_Command_Line(const QString& rom) {
-    Choose_Cartridge(QFile::encodeName(rom).toStdString());
-    Load_Confirmed();
-    Cmd_Start();
-}
-
 long Env_Number(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::strtol(v, nullptr, 10) : 0;
@@ -123,6 +116,6 @@ int Window_Main(int argc, char** argv) {
 
     Start_Up();
     window.Show_Maximised();
-    if (!rom.isEmpty()) QTimer::singleShot(0, &window, [rom] { Open_From_Command_Line(rom); });
+    if (!rom.isEmpty()) QTimer::singleShot(0, &window, [rom] { Open_Cartridge(QFile::encodeName(rom).toStdString(), false); });
     return app.exec();
 }

@@ -7,6 +7,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -26,6 +28,7 @@
 #include "tests/support/recording_host.h"
 #include "ui/gui/debugger_window.h"
 #include "ui/gui/options_dialog.h"
+#include "ui/recent_cartridges.h"
 #include "ui/settings.h"
 #include "video/gui/skins.h"
 #include "video/screens.h"
@@ -149,7 +152,7 @@ TEST_F(Main_Window_Test, CaptionMenusAndStatusBarAsDesigned) {
     std::vector<std::string> titles;
     for (QAction* a : window->menuBar()->actions()) titles.push_back(S(a->text()));
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Emulation", "View", "Help"}));
-    EXPECT_EQ(Outline(window->mnuFile), "&Open[Ctrl+A] | - | ROM Info... | - | Send ... | E&xit");
+    EXPECT_EQ(Outline(window->mnuFile), "&Open[Ctrl+A] | Recent Cartridges{(none)~} | - | ROM Info... | - | Send ... | E&xit");
     EXPECT_EQ(Outline(window->mnuEmulation),
               "S&tart~ | &Pause( )~ | &Reset~ | &Debugger | &Video~{Dobble Buffer(x) | Use Masks(x) | "
               "2X Mode (req. Dobble Buffer)(x) | Dirty Rectangle (Only in 2X)(x)} | &Limit Speed(x)");
@@ -591,6 +594,72 @@ TEST_F(Main_Window_Test, JoypadKeysNeverReachTheMenuBarWhileAGameRuns) {
     EXPECT_TRUE(menu_opened) << "the File menu opened with the mouse";
     EXPECT_TRUE(up_held) << "Up went to the game";
     EXPECT_EQ(leaked, "");
+}
+
+}  // namespace
+
+namespace {
+
+// What the browser opened comes back under "Recent Cartridges", latest first; a file that is
+// gone is greyed, one gone since the menu showed is dropped with a message; choosing one, or
+// dropping a file on the window, opens and starts it as a confirmed Open does.
+TEST_F(Main_Window_Test, RecentCartridgesAndDroppedFilesOpenAsAConfirmedOpen) {
+    Cartridge("first.nes", Test_Cartridge("First"));
+    Cartridge("second.nes", Test_Cartridge("Second"));
+    for (const char* name : {"first.nes", "second.nes"}) {
+        // Open resumes a paused game first (and the browser waits for its next pause).
+        While_Modal([&](QWidget* m) {
+            Browse(m, dir.path, name, true);
+            QTimer::singleShot(100, [] { NES.Emu_Paused = true; });
+        });
+        Run(window->mnuOpen, [] { NES.Emu_Paused = true; });
+    }
+    QMenu* recent = window->mnuRecent;
+    emit recent->aboutToShow();
+    const std::string first = (dir / "first.nes").string(), second = (dir / "second.nes").string();
+    EXPECT_EQ(Outline(recent), "&1  " + second + " | &2  " + first);
+
+    QAction* gone = recent->actions()[1];
+    fs::remove(dir / "first.nes");
+    gone->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The cartridge " + first + " is no longer there; it is taken off the list.");
+    emit recent->aboutToShow();
+    EXPECT_EQ(Outline(recent), "&1  " + second);
+    Remember_Cartridge((dir / "elsewhere" / "x.nes").string());
+    emit recent->aboutToShow();
+    EXPECT_EQ(Outline(recent), "&1  " + (dir / "elsewhere" / "x.nes").string() + "~ | &2  " + second) << "greyed";
+
+    std::string running;
+    Run(recent->actions()[1], [&] {
+        running = NES.Emu_Running ? NES.ROM_File : "";
+        NES.Emu_Paused = true;
+    });
+    EXPECT_EQ(running, "SECOND.NES");
+
+    // Dropped: a folder is refused, a file opened and started.
+    Cartridge("dropped.nes", Test_Cartridge("Dropped"));
+    auto drag = [&](const fs::path& p) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(p.string()))});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &enter);
+        if (enter.isAccepted()) {
+            QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(window.get(), &drop);
+        }
+        return enter.isAccepted();
+    };
+    EXPECT_FALSE(drag(dir.path));
+    running.clear();
+    QTimer::singleShot(200, [&] {
+        running = NES.Emu_Running ? NES.ROM_File : "none";
+        NES.Emu_Paused = true;
+    });
+    EXPECT_TRUE(drag(dir / "dropped.nes"));
+    EXPECT_TRUE(Wait_Until([&] { return !running.empty(); }));
+    EXPECT_EQ(running, "DROPPED.NES");
+    EXPECT_EQ(Recent_Cartridges().front(), (dir / "dropped.nes").string());
 }
 
 }  // namespace
