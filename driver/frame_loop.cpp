@@ -13,6 +13,7 @@
 
 Loop_Position Loop_At;
 bool Loop_Resume = false;
+long Loop_Entries = 0;
 void (*Pass_Hook)() = nullptr;
 
 namespace {
@@ -25,6 +26,7 @@ void Enter(Loop_Position& L) {
     The_Host->Menu_Changed();
     NES.Emu_Paused = false;
     NES.Emu_Running = true;
+    ++Loop_Entries;
     if (Loop_Resume) {
         Loop_Resume = false;
         L.Shown_Skip = -1;

@@ -35,6 +35,10 @@ extern Loop_Position Loop_At;
 // picture as they are, instead of starting afresh. Reset and Open clear it.
 extern bool Loop_Resume;
 
+// Entries into the loop so far, fresh or going on from a state: a recording sees by it that the
+// machine did not simply run on.
+extern long Loop_Entries;
+
 // When set, called at every pass boundary of Frame_Loop (before the slice runs): states,
 // recordings and rewind act there, where nothing of a pass is half done.
 extern void (*Pass_Hook)();

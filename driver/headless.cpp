@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,9 +20,12 @@
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
+#include "driver/frame_loop.h"
+#include "driver/input_recording.h"
 #include "driver/png_writer.h"
 #include "driver/save_state.h"
 #include "ui/settings.h"
+#include "ui/user_files.h"
 #include "video/video_state.h"
 
 namespace {
@@ -27,20 +33,18 @@ namespace {
 constexpr const char* Usage =
     "usage: mirtal32 --headless ROM [--frames N] [--frame-skip N] [--keys SCRIPT] [--start-pc HEX]\n"
     "                [--trace FILE] [--screenshot FILE.png] [--ini FILE]\n"
-    "                [--load-state FILE] [--save-state FILE]\n";
+    "                [--load-state FILE] [--save-state FILE] [--replay FILE]\n"
+    "       --keys takes FRAME[.PASS]:BUTTONS entries, or @FILE\n";
 
 constexpr long Max_Frames = 1L << 26;  // keeps pass numbers far inside a long
-
-struct Key_Entry {
-    long frame;
-    uint8_t buttons;
-};
 
 struct Options {
     std::string rom;
     long frames = 600;
+    bool frames_given = false;
     int frame_skip = 1;
-    std::vector<Key_Entry> keys;
+    std::vector<Input_Event> keys;
+    std::string replay;
     std::optional<int32_t> start_pc;
     std::string trace, screenshot, ini;
     std::string load_state, save_state;
@@ -66,43 +70,16 @@ int32_t Hex_Address(const std::string& text) {
     return int32_t(std::stol(text, nullptr, 16));
 }
 
-struct Button_Name {
-    const char* name;
-    Pad_Bit bit;
-};
-
-uint8_t Buttons(const std::string& list, const std::string& entry) {
-    static constexpr Button_Name names[8] = {{"A", Pad_A},       {"B", Pad_B},       {"Select", Pad_Select},
-                                             {"Start", Pad_Start}, {"Up", Pad_Up},     {"Down", Pad_Down},
-                                             {"Left", Pad_Left},   {"Right", Pad_Right}};
-    uint8_t mask = 0;
-    if (list.empty()) return mask;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t plus = list.find('+', from);
-        const std::string name = list.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
-        const auto hit = std::find_if(std::begin(names), std::end(names), [&](const Button_Name& n) { return name == n.name; });
-        if (hit == std::end(names))
-            throw Usage_Error{"--keys: unknown button \"" + name + "\" in \"" + entry +
-                              "\" (A B Select Start Up Down Left Right)"};
-        mask |= hit->bit;
-        if (plus == std::string::npos) return mask;
-        from = plus + 1;
+// "120:Start 124: 300.5:Right+A", or @FILE: the entries of a file, or a recording's key lines.
+std::vector<Input_Event> Key_Script(const std::string& value) {
+    std::string text = value;
+    if (!value.empty() && value[0] == '@') {
+        std::ifstream f(value.substr(1), std::ios::binary);
+        if (!f) throw Usage_Error{"--keys: cannot read " + value.substr(1)};
+        text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
-}
-
-// "120:Start 124: 300:Right+A"; a later entry for the same frame wins.
-std::vector<Key_Entry> Key_Script(const std::string& script) {
-    std::vector<Key_Entry> keys;
-    std::istringstream words(script);
-    std::string entry;
-    while (words >> entry) {
-        const std::size_t colon = entry.find(':');
-        if (colon == std::string::npos) throw Usage_Error{"--keys: \"" + entry + "\" is not FRAME:BUTTONS"};
-        keys.push_back({Number(entry.substr(0, colon), 0, Max_Frames, "--keys frame"),
-                        Buttons(entry.substr(colon + 1), entry)});
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key_Entry& a, const Key_Entry& b) { return a.frame < b.frame; });
+    std::vector<Input_Event> keys;
+    if (std::string why; !Parse_Key_Script(text, keys, &why)) throw Usage_Error{why};
     return keys;
 }
 
@@ -120,12 +97,12 @@ Options Parse(int argc, char** argv) {
         }
         static const char* const valued[] = {"--frames", "--frame-skip", "--keys",      "--start-pc",
                                              "--trace",  "--screenshot", "--ini",
-                                             "--load-state", "--save-state"};
+                                             "--load-state", "--save-state", "--replay"};
         if (std::find(std::begin(valued), std::end(valued), arg) == std::end(valued))
             throw Usage_Error{"unknown option " + arg};
         if (i + 1 >= argc) throw Usage_Error{arg + " needs a value"};
         const std::string value = argv[++i];
-        if (arg == "--frames") o.frames = Number(value, 1, Max_Frames, "--frames");
+        if (arg == "--frames") o.frames = Number(value, 1, Max_Frames, "--frames"), o.frames_given = true;
         else if (arg == "--frame-skip") o.frame_skip = int(Number(value, 0, 20, "--frame-skip"));
         else if (arg == "--keys") o.keys = Key_Script(value);
         else if (arg == "--start-pc") o.start_pc = Hex_Address(value);
@@ -133,9 +110,13 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--screenshot") o.screenshot = value;
         else if (arg == "--load-state") o.load_state = value;
         else if (arg == "--save-state") o.save_state = value;
+        else if (arg == "--replay") o.replay = value;
         else o.ini = value;
     }
     if (!have_rom) throw Usage_Error{"no ROM given"};
+    if (!o.replay.empty() && !o.keys.empty()) throw Usage_Error{"--replay brings its own keys: leave out --keys"};
+    if (!o.replay.empty() && !o.load_state.empty())
+        throw Usage_Error{"--replay starts where its recording says: leave out --load-state"};
     return o;
 }
 
@@ -143,15 +124,10 @@ Options Parse(int argc, char** argv) {
 struct Headless_Host final : Silent_Host {
     long pass = 0;
     long last_pass = 0;
-    const std::vector<Key_Entry>* keys = nullptr;
-    std::size_t next_key = 0;
 
-    // Keys of a frame go in at the end of the previous frame's last slice; the run ends
-    // with the last slice of the last frame.
+    // The run ends with the last slice of the last frame (or of the recording).
     void Yield(Yield_Point where) override {
         if (where != Yield_Point::Slice) return;
-        while (next_key < keys->size() && Slices_Per_Frame * (*keys)[next_key].frame - 1 <= pass)
-            NES.Pad_State = (*keys)[next_key++].buttons;
         if (pass == last_pass) NES.Emu_Paused = true;
         ++pass;
     }
@@ -166,17 +142,10 @@ struct Headless_Host final : Silent_Host {
 
 std::FILE* Trace_File = nullptr;
 
-// Written before each instruction runs; the disassembly must not move the program.
 void Trace_Line() {
-    const int32_t pc = NES.Reg_PC;
-    const uint8_t op = NES.Cur_Opcode;
-    const int32_t ea = NES.Eff_Addr;
-    const std::string text = Disassemble_Line();
-    NES.Reg_PC = pc;
-    NES.Cur_Opcode = op;
-    NES.Eff_Addr = ea;
-    std::fprintf(Trace_File, "%-32sA:%02X X:%02X Y:%02X P:%02X SP:%02X\n", text.c_str(), NES.Reg_A, NES.Reg_X,
-                 NES.Reg_Y, Pack_Status(), NES.Reg_S);
+    const std::string line = Trace_Text();
+    std::fwrite(line.data(), 1, line.size(), Trace_File);
+    std::fputc('\n', Trace_File);
 }
 
 // A run starts from the process-start state and leaves the window-system layer, the trace
@@ -187,14 +156,47 @@ struct Run_Scope {
     ~Run_Scope() {
         The_Host = host;
         Trace_Hook = nullptr;
+        Pass_Hook = nullptr;
         INI_Path = ini;
     }
 };
 
+// Keys (and a recording's states and frame-skip changes) go in at each pass boundary: those of
+// frame F before its first slice. A state that cannot be loaded ends the run there.
+Input_Player* Player = nullptr;
+void Play_Pass() {
+    Player->At_Pass();
+    if (!Player->error.empty()) NES.Emu_Paused = true;
+}
+
+// Reads and checks a recording against the loaded cartridge and starts the machine where it
+// starts; false after the message.
+bool Start_Replay(const std::string& path, Recording& rec) {
+    std::string why;
+    std::ifstream f(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!f.is_open()) why = "it cannot be read";
+    else if (!Parse_Recording(text, folder, rec, &why)) {
+    } else if (rec.cartridge_hash != Cartridge_Hash()) {
+        why = "it was recorded on " + rec.cartridge_name + " (" + rec.cartridge_hash + "), not on " + NES.ROM_File +
+              " (" + Cartridge_Hash() + ")";
+    } else if (rec.end_pass == 0) {
+        why = "it ends before its first pass";
+    } else if (!rec.power_on && !Load_State(rec.start_state, &why)) {
+        why = "its start state cannot be loaded: " + why;
+    }
+    if (why.empty()) {
+        NES.Frame_Skip = int16_t(rec.frame_skip);
+        return true;
+    }
+    std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
 int Run(const Options& o) {
     const Run_Scope scope;
     Headless_Host host;
-    host.keys = &o.keys;
     host.last_pass = Slices_Per_Frame * o.frames - 1;
     The_Host = &host;
     NES = Machine_State{};
@@ -212,9 +214,18 @@ int Run(const Options& o) {
         return 1;
     }
 
+    Input_Player player;
+    player.events = o.keys;
+    if (Recording rec; !o.replay.empty()) {
+        if (!Start_Replay(o.replay, rec)) return 1;
+        player.events = std::move(rec.events);
+        if (!o.frames_given && rec.end_pass > 0) host.last_pass = rec.end_pass - 1;
+    }
+    const long passes = host.last_pass + 1;
+    Player = &player;
+    Pass_Hook = Play_Pass;
+
     if (o.start_pc) NES.Reg_PC = *o.start_pc;
-    while (host.next_key < o.keys.size() && o.keys[host.next_key].frame == 0)
-        NES.Pad_State = o.keys[host.next_key++].buttons;
     if (Trace_File) Trace_Hook = Trace_Line;
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -226,6 +237,10 @@ int Run(const Options& o) {
         return 2;
     }
     if (NES.CPU_Fault) return 3;
+    if (!player.error.empty()) {
+        std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", o.replay.c_str(), player.error.c_str());
+        return 1;
+    }
 
     if (std::string why; !o.save_state.empty() && !Save_State_File(o.save_state, &why)) {
         std::fprintf(stderr, "mirtal32: cannot write the state %s: %s\n", o.save_state.c_str(), why.c_str());
@@ -236,11 +251,30 @@ int Run(const Options& o) {
         std::fprintf(stderr, "mirtal32: cannot write the screenshot %s\n", o.screenshot.c_str());
         return 2;
     }
-    std::printf("frames=%ld seconds=%.6f fps=%.1f\n", o.frames, seconds, seconds > 0 ? double(o.frames) / seconds : 0.0);
+    const double frames = double(passes) / Slices_Per_Frame;
+    std::printf("frames=%s seconds=%.6f fps=%.1f\n", Position(passes).c_str(), seconds,
+                seconds > 0 ? frames / seconds : 0.0);
     return 0;
 }
 
 }  // namespace
+
+// Written before each instruction runs; the disassembly must not move the program.
+std::string Trace_Text() {
+    const int32_t pc = NES.Reg_PC;
+    const uint8_t op = NES.Cur_Opcode;
+    const int32_t ea = NES.Eff_Addr;
+    const std::string text = Disassemble_Line();
+    NES.Reg_PC = pc;
+    NES.Cur_Opcode = op;
+    NES.Eff_Addr = ea;
+    char regs[40];
+    std::snprintf(regs, sizeof regs, "A:%02X X:%02X Y:%02X P:%02X SP:%02X", NES.Reg_A, NES.Reg_X, NES.Reg_Y,
+                  Pack_Status(), NES.Reg_S);
+    std::string line = text;
+    if (line.size() < 32) line.resize(32, ' ');
+    return line + regs;
+}
 
 int Headless_Main(int argc, char** argv) {
     Options o;

@@ -203,6 +203,21 @@ void Restore_Snapshot(const Snapshot& s) {
     Went_On();
 }
 
+std::string Pack_Snapshot(const Snapshot& s) {
+    static ZSTD_CCtx* const cx = ZSTD_createCCtx();
+    std::string out(ZSTD_compressBound(s.bytes.size()), '\0');
+    const std::size_t n = ZSTD_compressCCtx(cx, out.data(), out.size(), s.bytes.data(), s.bytes.size(), 1);
+    out.resize(ZSTD_isError(n) ? 0 : n);
+    return out;
+}
+
+bool Unpack_Snapshot(const std::string& packed, Snapshot& s) {
+    static ZSTD_DCtx* const dx = ZSTD_createDCtx();
+    s.bytes.resize(Body_Size(false));
+    const std::size_t n = ZSTD_decompressDCtx(dx, s.bytes.data(), s.bytes.size(), packed.data(), packed.size());
+    return !ZSTD_isError(n) && n == s.bytes.size();
+}
+
 // magic, version, cartridge hash (16 hex digits), name length and name, body size, compressed
 // size, header checksum; then one zstd frame with its content checksum.
 std::string Save_State() {

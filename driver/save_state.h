@@ -18,6 +18,10 @@ struct Snapshot {
 void Take_Snapshot(Snapshot& s);
 void Restore_Snapshot(const Snapshot& s);
 
+// A snapshot compressed for keeping (fast zstd), and back into s; false if packed is damaged.
+std::string Pack_Snapshot(const Snapshot& s);
+bool Unpack_Snapshot(const std::string& packed, Snapshot& s);
+
 // The file form: a header (kind, version, cartridge hash and file name, sizes) and the whole
 // state compressed with a checksum.
 std::string Save_State();

@@ -24,6 +24,7 @@
 #include "driver/gui/keys_window.h"
 #include "driver/gui/recent_cartridges.h"
 #include "driver/gui/screen_view.h"
+#include "driver/gui/state_actions.h"
 #include "driver/gui/skip_taskbar.h"
 #include "driver/keyboard.h"
 #include "ui/gui/about_window.h"
@@ -86,6 +87,7 @@ Emu::Emu() {
     windowHandle()->installEventFilter(this);
     Centre_Dialogs_On(this);
     Open_Dropped_Cartridges(this);
+    Add_Time_Actions(this);
 }
 
 Emu::~Emu() = default;

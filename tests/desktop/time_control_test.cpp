@@ -1,0 +1,184 @@
+// The real window, offscreen, with keys at uneven times: a recording of a session with pauses,
+// a frame-skip change, a saved and loaded state and a Reset replays headless to the same trace
+// and the same last picture; rewind goes back frame by frame and plays on from there.
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "core/cpu.h"
+#include "core/machine_state.h"
+#include "driver/commands.h"
+#include "driver/gui/main_window.h"
+#include "driver/gui/qt_host.h"
+#include "driver/gui/state_actions.h"
+#include "driver/headless.h"
+#include "driver/time_control.h"
+#include "tests/support/png_read.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/run_process.h"
+#include "ui/settings.h"
+#include "video/video_state.h"
+#include "window_fixture.h"
+
+namespace {
+
+// The trace lines the window's run would write, as one running hash.
+uint64_t Trace_Sum = 0;
+long Trace_Lines = 0;
+void Sum_Trace() {
+    for (char c : Trace_Text() + "\n") Trace_Sum = (Trace_Sum ^ uint8_t(c)) * 0x100000001b3ull;
+    ++Trace_Lines;
+}
+uint64_t Sum_Of(const std::string& text) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (char c : text) h = (h ^ uint8_t(c)) * 0x100000001b3ull;
+    return h;
+}
+
+struct Time_Control_Test : ::testing::Test {
+    Temp_Dir dir;
+    std::unique_ptr<Emu> window;
+    std::unique_ptr<Qt_Host> host;
+    std::vector<std::string> boxes;
+    Host* saved_host = nullptr;
+
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
+        NES = Machine_State{};
+        Screen = Video_State{};
+        INI_Path = (dir / "mirtal32.ini").string();
+        window = std::make_unique<Emu>();
+        host = std::make_unique<Qt_Host>(window.get());
+        host->On_Message = [this](const std::string& text, const std::string&, Message_Icon, bool) {
+            boxes.push_back(text);
+        };
+        host->On_End = [] {};
+        saved_host = The_Host;
+        The_Host = host.get();
+        Start_Up();
+        window->show();
+        NES.ROM_Path = MIRTAL_DEMO_ROM;
+        NES.ROM_File = "DEMO.NES";
+        Load_Confirmed();
+    }
+    void TearDown() override {
+        Trace_Hook = nullptr;
+        window.reset();
+        host.reset();
+        The_Host = saved_host;
+        INI_Path.clear();
+        NES = Machine_State{};
+        unsetenv("XDG_DATA_HOME");
+    }
+    QAction* Item(const char* text) const {
+        for (QAction* a : window->mnuEmulation->actions())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << "no item " << text;
+        return nullptr;
+    }
+    void Key(Qt::Key k, bool press) {
+        if (press) QTest::keyPress(window->windowHandle(), k);
+        else QTest::keyRelease(window->windowHandle(), k);
+    }
+    // Runs `steps` in turn, each after its delay in ms, from inside the running loop or
+    // between runs; returns once the last has run and the loop has stopped.
+    void Session(std::vector<std::pair<int, std::function<void()>>> steps) {
+        auto left = std::make_shared<std::size_t>(steps.size());
+        int at = 0;
+        for (auto& [ms, act] : steps) {
+            at += ms;
+            QTimer::singleShot(at, [act, left] {
+                act();
+                --*left;
+            });
+        }
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the session did not end";
+            NES.Emu_Paused = true;
+        });
+        guard.start(20000);
+        window->mnuStart->trigger();
+        ASSERT_TRUE(Wait_Until([&] { return *left == 0 && !NES.Loop_Active; }, 20000));
+    }
+};
+
+}  // namespace
+
+TEST_F(Time_Control_Test, AWindowSessionReplaysHeadlessToTheSameTraceAndPicture) {
+    const std::string rec = (dir / "session.m32input").string();
+    Choose_Time_File = [rec](QWidget*, const QString&, const QString&, bool) { return QString::fromStdString(rec); };
+    const auto start_notice = Time_Notice;
+    Time_Notice = [start_notice](const std::string& text, bool failure) {
+        if (text.rfind("Recording to", 0) == 0) Trace_Hook = Sum_Trace;  // the recording's first pass
+        start_notice(text, failure);
+    };
+    Trace_Sum = 0xcbf29ce484222325ull;
+    Trace_Lines = 0;
+    QAction* pause = window->mnuPause;
+    Session({{120, [&] { Item("Record Input...")->trigger(); }},
+             {83, [&] { Key(Qt::Key_Right, true); }},
+             {71, [&] { Key(Qt::Key_Z, true); }},
+             {97, [&] { Key(Qt::Key_Right, false); }},
+             {45, [&] { pause->trigger(); }},           // pause
+             {60, [&] { Key(Qt::Key_Left, true); }},    // while paused
+             {55, [&] { pause->trigger(); }},           // resume: runs until the next pause
+             {67, [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Plus); }},
+             {89, [&] { Item("Save State")->trigger(); }},
+             {113, [&] { Key(Qt::Key_Left, false); }},
+             {74, [&] { Item("Load State")->trigger(); }},
+             {92, [&] { window->mnuReset->trigger(); }},
+             {61, [&] { Key(Qt::Key_Z, false); }},
+             {77, [&] { Key(Qt::Key_S, true); }},
+             {70, [&] { pause->trigger(); }},
+             {30, [&] { Item("Stop Recording")->trigger(); }}});
+    Trace_Hook = nullptr;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_GT(Trace_Lines, 1000);
+    const std::string text = Slurp(rec);
+    if (std::getenv("MIRTAL_KEEP_RECORDING")) Write_File(std::getenv("MIRTAL_KEEP_RECORDING"), text);
+    EXPECT_NE(text.find(":A+Right"), std::string::npos);
+    EXPECT_NE(text.find(" frame-skip 2"), std::string::npos);
+    EXPECT_NE(text.find(" state "), std::string::npos);
+    const std::vector<uint32_t> shown = Screen.Pant[1].pixels;
+
+    const Process_Result r =
+        Run_Process({MIRTAL32_EXE, "--headless", MIRTAL_DEMO_ROM, "--ini", (dir / "h.ini").string(), "--replay", rec,
+                     "--trace", (dir / "t.txt").string(), "--screenshot", (dir / "s.png").string()},
+                    dir.string(), std::chrono::seconds(120));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string trace = Slurp(dir / "t.txt");
+    EXPECT_EQ(long(std::count(trace.begin(), trace.end(), '\n')), Trace_Lines);
+    EXPECT_EQ(Sum_Of(trace), Trace_Sum) << "the traces differ";
+    const PNG_Image png = Read_PNG((dir / "s.png").string());
+    ASSERT_EQ(png.error, "");
+    EXPECT_TRUE(png.pixels == shown) << "the pictures differ";
+}
+
+// Held for a while, Backspace takes the game back about as many frames as it was held.
+TEST_F(Time_Control_Test, RewindGoesBackAndPlaysOnFromThere) {
+    window->mnuLimitSpeed->setChecked(true);
+    long before = 0, after = 0;
+    Session({{1500, [&] { Key(Qt::Key_Right, true); }},
+             {300, [&] {
+                  before = History().Frames();
+                  Key(Qt::Key_Backspace, true);
+              }},
+             {500, [&] {
+                  Key(Qt::Key_Backspace, false);
+                  after = History().Frames();
+              }},
+             {100, [&] { window->mnuPause->trigger(); }}});
+    EXPECT_GT(before, 40);
+    // 500 ms at 60 frames a second: about 30 frames back, fewer on a busy machine.
+    EXPECT_GT(before - after, 5) << before << " " << after;
+    EXPECT_LT(before - after, 45) << before << " " << after;
+    EXPECT_TRUE(boxes.empty());
+}
