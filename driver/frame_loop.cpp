@@ -18,6 +18,8 @@ void (*Pass_Hook)() = nullptr;
 
 namespace {
 
+bool Paused_Mid_Run = false;  // the last loop ended on a pause, and nothing has run since
+
 void Enter(Loop_Position& L) {
     NES.Menu_Start_Enabled = false;
     NES.Menu_Reset_Enabled = true;
@@ -119,6 +121,7 @@ void Frame_Loop() {
         return;
     }
     NES.Loop_Active = true;
+    Paused_Mid_Run = false;
     Loop_Position& L = Loop_At;
     Pass_End e;
     do {
@@ -129,6 +132,25 @@ void Frame_Loop() {
             e = Run_Pass(L);
         } while (e == Pass_End::Go_On);
     } while (e == Pass_End::Restart);
+    Paused_Mid_Run = NES.Emu_Paused && !NES.CPU_Fault;
     NES.Emu_Running = false;
     NES.Loop_Active = false;
+}
+
+void Frame_Advance() {
+    if (NES.Loop_Active || !NES.Emu_Paused || !(Paused_Mid_Run || Loop_Resume) || NES.Debug_Mode || !NES.ROM_Ready)
+        return;
+    NES.Loop_Active = true;
+    NES.Emu_Running = true;
+    // The passes end on the pause, which stays set: only a fault or a restart ends them early.
+    Pass_End e = Pass_End::Go_On;
+    for (int i = 0; i < Slices_Per_Frame && !NES.CPU_Fault && e != Pass_End::Restart; ++i) {
+        if (Pass_Hook) Pass_Hook();
+        e = Run_Pass(Loop_At);
+    }
+    NES.Emu_Running = false;
+    NES.Loop_Active = false;
+    // A command inside (Pause releasing the pause, Reset) asked for the loop afresh.
+    if (e == Pass_End::Restart) return Frame_Loop();
+    Paused_Mid_Run = !NES.CPU_Fault;
 }

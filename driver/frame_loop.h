@@ -46,3 +46,8 @@ extern void (*Pass_Hook)();
 // Runs passes until paused or a fatal condition; called while running, it asks the running loop
 // to start afresh instead of nesting a second one.
 void Frame_Loop();
+
+// While paused, runs the passes of one frame from where the pause stopped the loop (or from a
+// state loaded meanwhile), as an uninterrupted loop would have run them, and stays paused. Does
+// nothing when not paused, in the debugger, or when the loop did not end on a pause.
+void Frame_Advance();

@@ -1,27 +1,32 @@
 #include "driver/keyboard.h"
 
 #include "core/machine_state.h"
+#include "driver/key_map.h"
 
 namespace {
 
-// The bit of Pad_State a key drives, or -1; keys with a modifier held drive none.
-int Pad_Bit(int key_code, bool shift, bool ctrl, bool alt) {
-    if (shift || ctrl || alt) return -1;
-    for (int i = 0; i < int(Key_Map.size()); ++i)
-        if (Key_Map[i] == key_code) return i;
-    return -1;
+// Keys with a modifier held drive none.
+uint8_t Pad_Bits(int key_code, bool shift, bool ctrl, bool alt) {
+    return shift || ctrl || alt ? 0 : uint8_t(Joypad_Bits(key_code));
 }
 
 }  // namespace
 
+// A settings file edited by hand may give two buttons one key: it then drives both.
+unsigned Joypad_Bits(int key_code) {
+    unsigned bits = 0;
+    if (key_code == 0) return bits;
+    for (int i = 0; i < Pad_Button_Count; ++i)
+        if (Joypad_Keys[std::size_t(i)] == key_code) bits |= 1u << i;
+    return bits;
+}
+
 void Key_Down(int key_code, bool shift, bool ctrl, bool alt) {
-    int i = Pad_Bit(key_code, shift, ctrl, alt);
-    if (i >= 0) NES.Pad_State = uint8_t(NES.Pad_State | (1 << i));
+    NES.Pad_State = uint8_t(NES.Pad_State | Pad_Bits(key_code, shift, ctrl, alt));
 }
 
 void Key_Up(int key_code, bool shift, bool ctrl, bool alt) {
-    int i = Pad_Bit(key_code, shift, ctrl, alt);
-    if (i >= 0) NES.Pad_State = uint8_t(NES.Pad_State & (255 - (1 << i)));
+    NES.Pad_State = uint8_t(NES.Pad_State & ~Pad_Bits(key_code, shift, ctrl, alt));
 }
 
 void Key_Press(int char_code) {

@@ -15,12 +15,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 #include "cartridge/gui/rom_info_window.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
 #include "driver/gui/dialog_place.h"
+#include "driver/gui/input_keys.h"
 #include "driver/gui/keys_window.h"
 #include "driver/gui/recent_cartridges.h"
 #include "driver/gui/screen_view.h"
@@ -40,23 +42,6 @@ QAction* Add(QMenu* menu, const char* caption, void (*command)() = nullptr) {
     QAction* a = menu->addAction(QString::fromUtf8(caption));
     if (command) QObject::connect(a, &QAction::triggered, [command] { command(); });
     return a;
-}
-
-// The joypad keys by their Key_Code. Other keys get Key_None, so that a character such as '&'
-// (code 38) on a layout that types it without Shift cannot pass for cursor up.
-int Virtual_Key(int qt_key) {
-    if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return qt_key;
-    switch (qt_key) {
-        case Qt::Key_Left: return Key_Cursor_Left;
-        case Qt::Key_Up: return Key_Cursor_Up;
-        case Qt::Key_Right: return Key_Cursor_Right;
-        case Qt::Key_Down: return Key_Cursor_Down;
-        default: return Key_None;
-    }
-}
-
-bool Joypad_Key(int key_code) {
-    return key_code != Key_None && std::find(Key_Map.begin(), Key_Map.end(), key_code) != Key_Map.end();
 }
 
 }  // namespace
@@ -143,6 +128,8 @@ void Emu::Build_Menus() {
     mnuAbout = Add(mnuHelp, "&About Mirtal 32");
     connect(mnuAbout, &QAction::triggered, this, [this] { Show_About(this); });
 
+    Add_Input_Commands(this);
+
     // A checkable item toggles itself when chosen; the machine state decides its mark.
     connect(mnuPause, &QAction::triggered, this, [this] { Mirror_Menu(); });
     Mirror_Menu();
@@ -168,9 +155,20 @@ void Emu::Mirror_Menu() {
     mnuPause->setEnabled(NES.Menu_Pause_Enabled);
     mnuPause->setChecked(NES.Menu_Pause_Checked);
     mnuReset->setEnabled(NES.Menu_Reset_Enabled);
+    mnuFrameAdvance->setEnabled(NES.Menu_Pause_Enabled && NES.Menu_Pause_Checked);
 }
 
 void Emu::Set_Panel2(const QString& text) { StatusBar1[1]->setText(text); }
+
+void Emu::Show_Note(const QString& text) {
+    if (!note_timer_) {
+        note_timer_ = new QTimer(this);
+        note_timer_->setSingleShot(true);
+        connect(note_timer_, &QTimer::timeout, this, [this] { StatusBar1[3]->setText(Panel4_Text); });
+    }
+    StatusBar1[3]->setText(text);
+    note_timer_->start(4000);
+}
 
 // The size is not locked (a fixed border): window managers do not keep a window of fixed size
 // maximised, and openbox, for one, then leaves it screen-sized with its caption above the top
@@ -191,9 +189,10 @@ bool Emu::eventFilter(QObject* watched, QEvent* event) {
     if (watched != windowHandle()) return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (Input_Key_Event(key)) return true;
         const Qt::KeyboardModifiers m = key->modifiers();
         const bool shift = m & Qt::ShiftModifier, ctrl = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
-        const int code = Virtual_Key(key->key());
+        const int code = key->key();
         if (event->type() == QEvent::KeyPress) {
             Key_Down(code, shift, ctrl, alt);
             for (QChar c : key->text()) Key_Press(c.unicode());
@@ -203,7 +202,7 @@ bool Emu::eventFilter(QObject* watched, QEvent* event) {
         }
         // While a game runs its keys are its own: a menu bar left waiting for keys (a menu
         // closed with Escape) would otherwise open and walk the menus as the game is played.
-        if (NES.Emu_Running && Joypad_Key(code) && !ctrl && !alt) return true;
+        if (NES.Emu_Running && Joypad_Bits(code) != 0 && !ctrl && !alt) return true;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 class Screen_View;
 class Skin_Layer;
 
@@ -21,6 +22,7 @@ public:
     void Mirror_Menu();  // the Emulation items from NES.Menu_*
     void Set_Panel2(const QString& text);  // status-bar panel 2, the frame skip
     void Show_Maximised();                 // shows the window maximised, with the keys going to it
+    void Show_Note(const QString& text);  // in panel 4 for a few seconds
 
     QWidget* Client = nullptr;
     Screen_View* Pant = nullptr;
@@ -32,6 +34,7 @@ public:
     QAction *mnuOpen = nullptr, *mnuROMInfo = nullptr, *mnuSend = nullptr, *mnuExit = nullptr;
     QAction *mnuStart = nullptr, *mnuPause = nullptr, *mnuReset = nullptr, *mnuDebugger = nullptr;
     QAction* mnuLimitSpeed = nullptr;
+    QAction* mnuFrameAdvance = nullptr;
     QAction *mnuOptions = nullptr, *mnuLoadSkin = nullptr, *mnuSkinDefault = nullptr;
     QAction *mnuHome1 = nullptr, *mnuHome2 = nullptr;
     QAction *mnuKeys = nullptr, *mnuAbout = nullptr;
@@ -45,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QTimer* note_timer_ = nullptr;
     void Build_Menus();
     void Build_Status_Bar();
 };

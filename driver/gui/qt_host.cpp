@@ -10,7 +10,9 @@
 
 #include "cartridge/gui/rom_browser.h"
 #include "core/console.h"
+#include "driver/gui/input_keys.h"
 #include "driver/gui/main_window.h"
+#include "driver/input_options.h"
 #include "driver/gui/screen_view.h"
 #include "ui/gui/debugger_window.h"
 
@@ -50,8 +52,10 @@ Qt_Host::Qt_Host(Emu* window) : window_(window) {
     wake_.setTimerType(Qt::PreciseTimer);
 }
 
+// Controllers are read where keys are taken, so both reach the game at the same points.
 void Qt_Host::Serve_Events() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Poll_Controllers(window_);
     last_served_ = Clock::now();
 }
 
@@ -79,7 +83,7 @@ void Qt_Host::Yield(Yield_Point where) {
 
 void Qt_Host::Frame_Boundary() {
     if (Bench_Frames > 0) Bench_Count();
-    if (!window_->mnuLimitSpeed->isChecked()) {
+    if (!window_->mnuLimitSpeed->isChecked() || Fast_Forward_Held) {
         paced_ = false;
         if (Clock::now() - last_served_ >= Serve_Interval) Serve_Events();
         return;
@@ -103,6 +107,7 @@ void Qt_Host::Frame_Boundary() {
         }
     }
     wake_.stop();
+    Poll_Controllers(window_);
     last_served_ = Clock::now();
 }
 

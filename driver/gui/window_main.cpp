@@ -25,6 +25,7 @@
 #include "core/machine_state.h"
 #include "driver/commands.h"
 #include "driver/open_cartridge.h"
+#include "driver/gui/input_keys.h"
 #include "driver/gui/main_window.h"
 #include "driver/gui/qt_host.h"
 #include "ui/settings.h"
@@ -115,6 +116,7 @@ int Window_Main(int argc, char** argv) {
     if (Env_Number("MIRTAL_BENCH_UNLIMITED") != 0) window.mnuLimitSpeed->setChecked(false);
 
     Start_Up();
+    Start_Input();
     window.Show_Maximised();
     if (!rom.isEmpty()) QTimer::singleShot(0, &window, [rom] { Open_Cartridge(QFile::encodeName(rom).toStdString(), false); });
     return app.exec();

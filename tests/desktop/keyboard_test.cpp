@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/machine_state.h"
+#include "driver/key_map.h"
 
 namespace {
 
@@ -12,10 +13,11 @@ struct Key_Event {
     int code;
     int mods;
 };
-constexpr int Up_Key = 38, Down_Key = 40, Left_Key = 37, Right_Key = 39;
+constexpr int Up_Key = Key_Code::Up, Down_Key = Key_Code::Down, Left_Key = Key_Code::Left, Right_Key = Key_Code::Right;
 
-uint8_t Pad_After(std::initializer_list<Key_Event> events, uint8_t start = 0) {
+uint8_t Pad_After(std::initializer_list<Key_Event> events, uint8_t start = 0, const Key_Map& map = Default_Keys) {
     NES = Machine_State{};
+    Joypad_Keys = map;
     NES.Pad_State = start;
     for (const Key_Event& e : events) {
         const bool s = e.mods & Shift, c = e.mods & Ctrl, a = e.mods & Alt;
@@ -47,8 +49,53 @@ TEST(Keyboard, KeySequences) {
         {"other keys change nothing", {{true, 'B', None}, {true, 0, None}, {true, 32, None}, {true, 300, None},
                                        {true, -1, None}, {false, 'Q', None}}, 0x5A, 0x5A},
         {"lower-case codes are not the keys", {{true, 'z', None}, {true, 'x', None}}, 0, 0},
+        {"characters with the old cursor codes are not the cursor keys", {{true, '&', None}, {true, '(', None},
+                                                                          {true, '%', None}, {true, '\'', None}}, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Pad_After(c.events, c.start), c.pad) << c.what;
+}
+
+TEST(Keyboard, RemappedKeysDriveTheirButtonsAndTheOldKeysNoLonger) {
+    Key_Map map = Default_Keys;
+    map[Button_A] = 'K';
+    map[Button_Up] = 'W';
+    map[Button_Start] = Key_Code::Right;  // a key another button had by default
+    map[Button_Right] = 'D';
+    EXPECT_EQ(Pad_After({{true, 'K', None}, {true, 'W', None}}, 0, map), (1 << Button_A) | (1 << Button_Up));
+    EXPECT_EQ(Pad_After({{true, 'Z', None}, {true, Up_Key, None}}, 0, map), 0) << "the old keys";
+    EXPECT_EQ(Pad_After({{true, Right_Key, None}, {true, 'D', None}}, 0, map), (1 << Button_Start) | (1 << Button_Right));
+    EXPECT_EQ(Pad_After({{false, 'K', None}}, 0xFF, map), 0xFF - (1 << Button_A));
+    // A hand-edited file may give two buttons one key: it drives both.
+    map[Button_B] = 'K';
+    EXPECT_EQ(Pad_After({{true, 'K', None}}, 0, map), (1 << Button_A) | (1 << Button_B));
+    Joypad_Keys = Default_Keys;
+}
+
+TEST(Keyboard, RefusedKeys) {
+    struct Case {
+        int button, key;
+        const char* message;  // empty: taken
+    } cases[] = {
+        {Button_A, 'K', ""},
+        {Button_A, 'Z', ""},  // its own key again
+        {Button_A, 'X', "\"k\" is already used for B. Choose another key."},
+        {Button_Right, Up_Key, "\"k\" is already used for Up. Choose another key."},
+        {Button_B, '+', "\"k\" is already used for the frame skip (+). Choose another key."},
+        {Button_B, '-', "\"k\" is already used for the frame skip (-). Choose another key."},
+        {Button_B, Key_Code::Tab, "\"k\" is already used for Fast-forward. Choose another key."},
+        {Button_B, '\\', "\"k\" is already used for Frame Advance. Choose another key."},
+        {Button_B, Key_Code::F5, "\"k\" is already used for Save State. Choose another key."},
+        {Button_B, Key_Code::F7, "\"k\" is already used for Load State. Choose another key."},
+        {Button_B, Key_Code::F11, "\"k\" is already used for Full Screen. Choose another key."},
+        {Button_B, Key_Code::F12, "\"k\" is already used for Screenshot. Choose another key."},
+        {Button_B, Key_Code::Backspace, "\"k\" is already used for Rewind. Choose another key."},
+        {Button_B, '0', "\"k\" is already used for the state slots. Choose another key."},
+        {Button_B, '9', "\"k\" is already used for the state slots. Choose another key."},
+        {Button_B, Key_Code::Shift, "\"k\" cannot be a joypad key. Choose another key."},
+        {Button_B, Key_Code::Escape, "\"k\" cannot be a joypad key. Choose another key."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Key_Refusal(Default_Keys, c.button, c.key, "k"), c.message) << c.button << " " << c.key;
 }
 
 TEST(Keyboard, PlusAndMinusKeepTheFrameSkipWithin0To20) {

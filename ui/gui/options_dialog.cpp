@@ -17,6 +17,7 @@
 namespace {
 
 QPointer<Options_Form> The_Options;
+std::vector<Options_Part> Parts;
 
 // The frame loop and the keys keep Frame_Skip within 0..20; so does this dialog.
 bool Frame_Skip_Text(const QString& text, int16_t& value) {
@@ -90,6 +91,29 @@ Options_Form::Options_Form(QWidget* main_window) : QDialog(main_window) {
     Command3->setDefault(true);
     connect(Command3, &QPushButton::clicked, this, &Options_Form::Save);
     connect(Command4, &QPushButton::clicked, this, &QWidget::hide);
+    for (const Options_Part& part : Parts) part.Build(this);
+}
+
+void Options_Form::Place(int tab, QWidget* control, const QRect& from_tabs) {
+    static_cast<Tab_Page*>(SSTab1->widget(tab))->Place(control, from_tabs);
+}
+
+void Options_Form::Replace_Tab(int tab, QWidget* page) {
+    QWidget* old = SSTab1->widget(tab);
+    const QString caption = SSTab1->tabText(tab);
+    SSTab1->removeTab(tab);
+    delete old;
+    SSTab1->insertTab(tab, page, caption);
+}
+
+void Add_Options_Part(const Options_Part& part) {
+    for (const Options_Part& p : Parts)
+        if (p.Build == part.Build) return;
+    Parts.push_back(part);
+}
+
+void Remove_Options_Part(const Options_Part& part) {
+    std::erase_if(Parts, [&](const Options_Part& p) { return p.Build == part.Build; });
 }
 
 // A text that is not a frame skip stores nothing and keeps the dialog open for a correction.
@@ -108,6 +132,7 @@ void Options_Form::Save() {
                               "Options", Message_Icon::Warning);
     NES.Frame_Skip = skip;
     The_Host->Status_Panel2(std::to_string(NES.Frame_Skip));
+    for (const Options_Part& part : Parts) part.Save(this);
     hide();
 }
 
@@ -121,6 +146,7 @@ void Show_Options(QWidget* main_window) {
     The_Options->raise();
     The_Options->activateWindow();
     The_Options->Text3->setText(QString::fromLatin1(Read_INI("Options", "Frameskip")));
+    for (const Options_Part& part : Parts) part.Fill(The_Options);
 }
 
 Options_Form* Options_Window() { return The_Options; }

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class QLabel;
+class QRect;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -17,9 +18,25 @@ public:
     QPushButton* Command3;  // "Let's Save", the default button
     QPushButton* Command4;  // "Cancelar"
 
+    // For the parts below: a control on tab `tab`'s page, placed in the tab control's
+    // coordinates as the dialog's own; a page of its own in place of tab `tab`'s.
+    void Place(int tab, QWidget* control, const QRect& from_tabs);
+    void Replace_Tab(int tab, QWidget* page);
+
 private:
     void Save();
 };
+
+// What another subsystem adds to the dialog (the driver's input settings): Build when a dialog
+// is made, Fill at each opening after the frame skip, Save once "Let's Save" stored the frame
+// skip. Adding the same part again does nothing.
+struct Options_Part {
+    void (*Build)(Options_Form* form);
+    void (*Fill)(Options_Form* form);
+    void (*Save)(Options_Form* form);
+};
+void Add_Options_Part(const Options_Part& part);
+void Remove_Options_Part(const Options_Part& part);  // from dialogs made from now on
 
 // View, "Options": modeless; filled from the settings file at each opening.
 void Show_Options(QWidget* main_window);

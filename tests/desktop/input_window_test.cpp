@@ -1,0 +1,119 @@
+// The main window's input commands: Tab held fast-forwards, "\" and "Frame Advance" advance a
+// frame while paused, and controller status lines in panel 4.
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+
+#include "core/cpu.h"
+#include "core/machine_state.h"
+#include "driver/commands.h"
+#include "driver/gui/main_window.h"
+#include "driver/gui/qt_host.h"
+#include "driver/input_options.h"
+#include "ui/settings.h"
+#include "video/video_state.h"
+#include "window_fixture.h"
+
+namespace {
+
+long Instructions = 0;
+void Count_Instruction() { ++Instructions; }
+
+struct Input_Window_Test : ::testing::Test {
+    Temp_Dir dir;
+    std::unique_ptr<Emu> window;
+    std::unique_ptr<Qt_Host> host;
+    Host* saved_host = nullptr;
+
+    void SetUp() override {
+        NES = Machine_State{};
+        Screen = Video_State{};
+        INI_Path = (dir / "mirtal32.ini").string();
+        window = std::make_unique<Emu>();
+        New_Host();
+        saved_host = The_Host;
+        Start_Up();
+        window->show();
+        Write_File(dir / "game.nes", Test_Cartridge());
+        NES.ROM_Path = (dir / "game.nes").string();
+        Load_Confirmed();
+    }
+    void TearDown() override {
+        Trace_Hook = nullptr;
+        Fast_Forward_Held = false;
+        window.reset();
+        host.reset();
+        The_Host = saved_host;
+        INI_Path.clear();
+        NES = Machine_State{};
+    }
+    // A fresh host that pauses the game after `frames` frames.
+    void New_Host(long frames = 0) {
+        host = std::make_unique<Qt_Host>(window.get());
+        host->On_End = [] { NES.Emu_Paused = true; };
+        host->Bench_Frames = frames;
+        The_Host = host.get();
+    }
+    // Seconds for `frames` frames from a fresh start, and what they leave in memory.
+    double Timed_Run(long frames, std::vector<uint8_t>& memory) {
+        NES.Reg_PC = 0xC000;
+        New_Host(frames);
+        const auto t0 = std::chrono::steady_clock::now();
+        Cmd_Start();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        memory.assign(NES.CPU_Mem.begin(), NES.CPU_Mem.end());
+        return s;
+    }
+};
+
+// Paced, 40 frames take 2/3 of a second; with Tab held they take a fraction of that, and end
+// where a paced run ends. Release: paced again.
+TEST_F(Input_Window_Test, TabHeldRunsUnpacedAndChangesNothingElse) {
+    QWindow* w = window->windowHandle();
+    std::vector<uint8_t> paced_memory, fast_memory, again_memory;
+    const double paced = Timed_Run(40, paced_memory);
+    QTest::keyPress(w, Qt::Key_Tab);
+    EXPECT_TRUE(Fast_Forward_Held);
+    EXPECT_EQ(NES.Pad_State, 0);
+    const double fast = Timed_Run(40, fast_memory);
+    QTest::keyRelease(w, Qt::Key_Tab);
+    EXPECT_FALSE(Fast_Forward_Held);
+    const double again = Timed_Run(40, again_memory);
+    EXPECT_GE(paced, 40 / 60.0988 * 0.98);
+    EXPECT_LT(fast, paced / 3);
+    EXPECT_GE(again, 40 / 60.0988 * 0.98);
+    EXPECT_EQ(fast_memory, paced_memory);
+    EXPECT_TRUE(window->mnuLimitSpeed->isChecked()) << "the menu's pace is left alone";
+}
+
+TEST_F(Input_Window_Test, BackslashAndTheMenuAdvanceOneFrameWhilePaused) {
+    QWindow* w = window->windowHandle();
+    EXPECT_FALSE(window->mnuFrameAdvance->isEnabled());
+    Trace_Hook = Count_Instruction;
+    QTimer::singleShot(50, [this] { window->mnuPause->trigger(); });
+    window->mnuStart->trigger();
+    ASSERT_TRUE(NES.Emu_Paused);
+    EXPECT_TRUE(window->mnuFrameAdvance->isEnabled());
+    for (auto advance : {std::function<void()>([&] { QTest::keyClick(w, Qt::Key_Backslash); }),
+                         std::function<void()>([&] { window->mnuFrameAdvance->trigger(); })}) {
+        Instructions = 0;
+        advance();
+        EXPECT_GT(Instructions, 0);
+        EXPECT_TRUE(NES.Emu_Paused);
+        EXPECT_FALSE(NES.Emu_Running);
+        EXPECT_TRUE(window->mnuPause->isChecked());
+    }
+    Trace_Hook = nullptr;
+}
+
+TEST_F(Input_Window_Test, NotesShowInPanel4AndGo) {
+    const QString usual = window->StatusBar1[3]->text();
+    window->Show_Note("Controller connected: Test Pad");
+    EXPECT_EQ(window->StatusBar1[3]->text(), "Controller connected: Test Pad");
+    EXPECT_TRUE(Wait_Until([&] { return window->StatusBar1[3]->text() == usual; }, 6000));
+}
+
+}  // namespace
