@@ -22,10 +22,12 @@
 #include "core/machine_state.h"
 #include "driver/commands.h"
 #include "driver/gui/dialog_place.h"
+#include "driver/gui/full_screen.h"
 #include "driver/gui/input_keys.h"
 #include "driver/gui/keys_window.h"
 #include "driver/gui/recent_cartridges.h"
 #include "driver/gui/screen_view.h"
+#include "driver/gui/screenshot.h"
 #include "driver/gui/state_actions.h"
 #include "driver/gui/skip_taskbar.h"
 #include "driver/keyboard.h"
@@ -111,6 +113,9 @@ void Emu::Build_Menus() {
     mnuLimitSpeed->setChecked(true);
 
     mnuView = bar->addMenu("View");
+    mnuFullScreen = Add_Full_Screen(this, mnuView);
+    mnuScreenshot = Add_Screenshot(this, mnuView);
+    mnuView->addSeparator();
     mnuOptions = Add(mnuView, "Options");
     connect(mnuOptions, &QAction::triggered, this, [this] { Show_Options(this); });
     mnuSkins = mnuView->addMenu("Skins");

@@ -35,6 +35,7 @@ public:
     QAction *mnuStart = nullptr, *mnuPause = nullptr, *mnuReset = nullptr, *mnuDebugger = nullptr;
     QAction* mnuLimitSpeed = nullptr;
     QAction* mnuFrameAdvance = nullptr;
+    QAction *mnuFullScreen = nullptr, *mnuScreenshot = nullptr;
     QAction *mnuOptions = nullptr, *mnuLoadSkin = nullptr, *mnuSkinDefault = nullptr;
     QAction *mnuHome1 = nullptr, *mnuHome2 = nullptr;
     QAction *mnuKeys = nullptr, *mnuAbout = nullptr;

@@ -24,8 +24,14 @@ Screen_View::Screen_View(QWidget* client_area) : QWidget(client_area) {
 }
 
 void Screen_View::Place() {
-    setGeometry(Screen.Pant_Left, Screen.Pant_Top, Screen.Pant_Width, Screen.Pant_Height);
+    if (scaled_.isEmpty()) setGeometry(Screen.Pant_Left, Screen.Pant_Top, Screen.Pant_Width, Screen.Pant_Height);
+    else setGeometry(scaled_);
     update();
+}
+
+void Screen_View::Scale_Into(const QRect& target) {
+    scaled_ = target;
+    Place();
 }
 
 void Screen_View::Cells_Changed() {
@@ -39,6 +45,12 @@ void Screen_View::Cells_Changed() {
 // One rectangle for each run of cells in a row.
 void Screen_View::Repaint_Pending() {
     later_.stop();
+    if (!scaled_.isEmpty()) {  // cells scaled by a whole factor: the whole picture at once
+        update();
+        pending_.reset();
+        since_repaint_.restart();
+        return;
+    }
     QList<QRect> runs;
     for (int row = 0; row < Cells_Down; ++row)
         for (int c = 0; c < Cells_Across; ++c) {
@@ -65,6 +77,10 @@ const QImage& Screen_View::Front() {
 
 void Screen_View::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    if (!scaled_.isEmpty()) {  // nearest pixel: whole factors keep every pixel square
+        p.drawImage(rect(), Front());
+        return;
+    }
     const QRect r = event->rect();
     p.drawImage(r.topLeft(), Front(), r);
 }

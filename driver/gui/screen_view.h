@@ -15,14 +15,18 @@ public:
     explicit Screen_View(QWidget* client_area);
     void Place();          // after the surfaces moved, were resized or were cleared
     void Cells_Changed();  // the cells the last presentation copied
+    // Full screen: the picture scaled to fill `target` in the client area; an empty rectangle
+    // puts it back in its own place and size.
+    void Scale_Into(const QRect& target);
+    const QImage& Front();  // the front surface's pixels, not copied
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QImage& Front();
     void Repaint_Pending();
     QImage front_;
+    QRect scaled_;
     std::bitset<Cell_Count> pending_;  // cells presented since the last repaint, as in Screen.Presented
     QElapsedTimer since_repaint_;
     QTimer later_;

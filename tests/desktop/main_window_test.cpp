@@ -22,9 +22,11 @@
 #include "core/console.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
+#include "driver/gui/full_screen.h"
 #include "driver/gui/keys_window.h"
 #include "driver/gui/qt_host.h"
 #include "driver/gui/screen_view.h"
+#include "driver/gui/screenshot.h"
 #include "tests/support/recording_host.h"
 #include "ui/gui/debugger_window.h"
 #include "ui/gui/options_dialog.h"
@@ -160,7 +162,7 @@ TEST_F(Main_Window_Test, CaptionMenusAndStatusBarAsDesigned) {
               "Save State[F5] | Load State[F7] | Save State As... | Load State From... | - | Record Input... | "
               "Stop Recording | Play Input...");
     EXPECT_EQ(Outline(window->mnuView),
-              "Options | Skins{Load... | Mirtal (default)} | - | Mirtal 32 Home Page | Ashfall Team Home Page");
+              "Full Screen[F11]( ) | Screenshot[F12] | - | Options | Skins{Load... | Mirtal (default)} | - | Mirtal 32 Home Page | Ashfall Team Home Page");
     EXPECT_EQ(Outline(window->mnuHelp), "&Keys | &About Mirtal 32");
 
     const char* texts[4] = {"Frameskip :", "", "Mirtal 32 - Ashfall Edition",
@@ -603,45 +605,15 @@ TEST_F(Main_Window_Test, JoypadKeysNeverReachTheMenuBarWhileAGameRuns) {
 
 namespace {
 
-// What the browser opened comes back under "Recent Cartridges", latest first; a file that is
-// gone is greyed, one gone since the menu showed is dropped with a message; choosing one, or
-// dropping a file on the window, opens and starts it as a confirmed Open does.
+// What the browser opened or a drop opened comes back under "Recent Cartridges", latest first;
+// a file that is gone is greyed, one gone since the menu showed is dropped with a message;
+// choosing one opens and starts it as a confirmed Open does.
 TEST_F(Main_Window_Test, RecentCartridgesAndDroppedFilesOpenAsAConfirmedOpen) {
-    Cartridge("first.nes", Test_Cartridge("First"));
-    Cartridge("second.nes", Test_Cartridge("Second"));
-    for (const char* name : {"first.nes", "second.nes"}) {
-        // Open resumes a paused game first (and the browser waits for its next pause).
-        While_Modal([&](QWidget* m) {
-            Browse(m, dir.path, name, true);
-            QTimer::singleShot(100, [] { NES.Emu_Paused = true; });
-        });
-        Run(window->mnuOpen, [] { NES.Emu_Paused = true; });
-    }
-    QMenu* recent = window->mnuRecent;
-    emit recent->aboutToShow();
-    const std::string first = (dir / "first.nes").string(), second = (dir / "second.nes").string();
-    EXPECT_EQ(Outline(recent), "&1  " + second + " | &2  " + first);
-
-    QAction* gone = recent->actions()[1];
-    fs::remove(dir / "first.nes");
-    gone->trigger();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The cartridge " + first + " is no longer there; it is taken off the list.");
-    emit recent->aboutToShow();
-    EXPECT_EQ(Outline(recent), "&1  " + second);
-    Remember_Cartridge((dir / "elsewhere" / "x.nes").string());
-    emit recent->aboutToShow();
-    EXPECT_EQ(Outline(recent), "&1  " + (dir / "elsewhere" / "x.nes").string() + "~ | &2  " + second) << "greyed";
-
-    std::string running;
-    Run(recent->actions()[1], [&] {
-        running = NES.Emu_Running ? NES.ROM_File : "";
-        NES.Emu_Paused = true;
-    });
-    EXPECT_EQ(running, "SECOND.NES");
+    for (const char* name : {"first.nes", "second.nes", "third.nes"}) Cartridge(name);
+    While_Modal([&](QWidget* m) { Browse(m, dir.path, "first.nes", true); });
+    Run(window->mnuOpen, [] { NES.Emu_Paused = true; });
 
     // Dropped: a folder is refused, a file opened and started.
-    Cartridge("dropped.nes", Test_Cartridge("Dropped"));
     auto drag = [&](const fs::path& p) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(p.string()))});
@@ -654,15 +626,134 @@ TEST_F(Main_Window_Test, RecentCartridgesAndDroppedFilesOpenAsAConfirmedOpen) {
         return enter.isAccepted();
     };
     EXPECT_FALSE(drag(dir.path));
-    running.clear();
+    std::string running;
     QTimer::singleShot(200, [&] {
         running = NES.Emu_Running ? NES.ROM_File : "none";
         NES.Emu_Paused = true;
     });
-    EXPECT_TRUE(drag(dir / "dropped.nes"));
+    EXPECT_TRUE(drag(dir / "second.nes"));
     EXPECT_TRUE(Wait_Until([&] { return !running.empty(); }));
-    EXPECT_EQ(running, "DROPPED.NES");
-    EXPECT_EQ(Recent_Cartridges().front(), (dir / "dropped.nes").string());
+    EXPECT_EQ(running, "SECOND.NES");
+
+    QMenu* recent = window->mnuRecent;
+    const std::string first = (dir / "first.nes").string(), second = (dir / "second.nes").string();
+    emit recent->aboutToShow();
+    EXPECT_EQ(Outline(recent), "&1  " + second + " | &2  " + first);
+    QAction* gone = recent->actions()[1];
+    fs::remove(dir / "first.nes");
+    gone->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The cartridge " + first + " is no longer there; it is taken off the list.");
+    const std::string elsewhere = (dir / "elsewhere" / "x.nes").string(), third = (dir / "third.nes").string();
+    Remember_Cartridge(elsewhere);
+    Remember_Cartridge(third);
+    emit recent->aboutToShow();
+    EXPECT_EQ(Outline(recent), "&1  " + third + " | &2  " + elsewhere + "~ | &3  " + second) << "greyed";
+
+    Run(recent->actions()[0], [&] {
+        running = NES.Emu_Running ? NES.ROM_File : "";
+        NES.Emu_Paused = true;
+    });
+    EXPECT_EQ(running, "THIRD.NES");
+    EXPECT_EQ(Recent_Cartridges().front(), third);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Full_Screen_Place, LargestWholeFactorThatFitsCentred) {
+    struct Case {
+        QSize area;
+        qreal ratio;
+        QRect picture;
+    };
+    const Case cases[] = {
+        {{1280, 1024}, 1, {128, 32, 1024, 960}},
+        {{1920, 1080}, 1, {448, 60, 1024, 960}},  // the height decides
+        {{640, 512}, 2, {64, 16, 512, 480}},      // factor 4 in device pixels
+        {{1280, 720}, 1.5, {298, 40, 683, 640}},  // 1920x1080 device pixels: factor 4.5 -> 4
+        {{200, 100}, 1, {-28, -70, 256, 240}},    // never below the picture's own size
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Full_Screen_Picture(c.area, c.ratio), c.picture) << c.area.width() << "x" << c.area.height() << " at "
+                                                                   << c.ratio;
+}
+
+// F11 shows the picture alone, scaled, centred on black; Escape brings back the window as it was.
+TEST_F(Main_Window_Test, FullScreenShowsThePictureAloneAndEscapeLeavesIt) {
+    Place();
+    Run(window->mnuStart, [] { NES.Emu_Paused = true; });
+    const QRect normal = window->Pant->geometry();
+    QTest::keyClick(window->windowHandle(), Qt::Key_F11);
+    Wait_Until([&] { return window->isFullScreen(); }, 1000);
+    EXPECT_TRUE(window->mnuFullScreen->isChecked());
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    EXPECT_FALSE(window->Skin->isVisible());
+    EXPECT_EQ(window->Client->palette().color(QPalette::Window), QColor(Qt::black));
+    const QRect target = Full_Screen_Picture(window->Client->size(), window->devicePixelRatioF());
+    EXPECT_EQ(window->Pant->geometry(), target);
+    EXPECT_GE(target.width(), Screen_Width);
+    // What is painted is the picture scaled: a pixel of the console is a square block.
+    const QImage painted = window->Pant->grab().toImage();
+    const QImage front = window->Pant->Front();
+    const int k = target.width() / Screen_Width;
+    for (const QPoint p : {QPoint(0, 0), QPoint(37, 11), QPoint(Screen_Width - 1, Screen_Height - 1)})
+        EXPECT_EQ(painted.pixel(p.x() * k + k - 1, p.y() * k), front.pixel(p.x() * 2, p.y() * 2)) << p.x() << "," << p.y();
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(window->mnuFullScreen->isChecked());
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_TRUE(window->Skin->isVisible());
+    EXPECT_EQ(window->Pant->geometry(), normal);
+}
+
+TEST(Screenshot_File, CompressedPngNamedAfterTheCartridgeNeverOverAnother) {
+    Temp_Dir dir;
+    QImage picture(512, 480, QImage::Format_RGB32);
+    picture.fill(QColor(10, 20, 200));
+    for (int x = 0; x < 512; x += 3) picture.setPixel(x, x % 480, qRgb(255, 0, 0));
+    const std::string folder = (dir / "Pictures" / "new").string();
+    std::string error;
+    const std::string first = Save_Screenshot(picture, folder, "game", &error);
+    const std::string second = Save_Screenshot(picture, folder, "game", &error);
+    ASSERT_FALSE(first.empty()) << error;
+    ASSERT_FALSE(second.empty()) << error;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(first).parent_path(), fs::path(folder)) << "the folder is made";
+    EXPECT_EQ(fs::path(first).filename().string().rfind("game-", 0), 0u);
+    EXPECT_EQ(fs::path(first).extension(), ".png");
+    EXPECT_LT(fs::file_size(first), std::uintmax_t(512 * 480 * 3 / 20)) << "compressed";
+    QImage back(QString::fromStdString(first));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
+
+    Write_File(dir / "blocked", std::string("a file where the folder would be"));
+    EXPECT_EQ(Save_Screenshot(picture, (dir / "blocked" / "shots").string(), "game", &error), "");
+    EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
+}
+
+// F12 puts the picture in the user's pictures folder and its name in the status bar.
+TEST_F(Main_Window_Test, ScreenshotKeySavesIntoThePicturesFolder) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", dir.path.c_str(), 1);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved_xdg = xdg ? xdg : "";
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    Place("Demo Game.nes");
+    Run(window->mnuStart, [] { NES.Emu_Paused = true; });
+    QTest::keyClick(window->windowHandle(), Qt::Key_F12);
+    std::vector<fs::path> shots;
+    for (const auto& e : fs::directory_iterator(dir / "Pictures")) shots.push_back(e.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].filename().string().rfind("Demo Game-", 0), 0u) << shots[0];
+    EXPECT_EQ(S(window->statusBar()->currentMessage()), "Screenshot saved: " + shots[0].string());
+    EXPECT_EQ(QImage(QString::fromStdString(shots[0].string())).convertToFormat(QImage::Format_RGB32),
+              window->Pant->Front().convertToFormat(QImage::Format_RGB32));
+    setenv("HOME", home.c_str(), 1);
+    if (xdg) setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
