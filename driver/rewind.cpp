@@ -27,6 +27,11 @@ void Rewind_History::Clear() {
 }
 
 void Rewind_History::At_Pass() {
+    if (!enabled) {
+        if (!keys_.empty()) Clear();
+        rewinding_ = false;
+        return;
+    }
     if (Loop_Entries != entries_seen_ || jumped_) {
         entries_seen_ = Loop_Entries;
         jumped_ = false;

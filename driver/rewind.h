@@ -13,6 +13,9 @@ inline constexpr long Default_History_Frames = 60 * 61;  // a little over 60 s a
 
 struct Rewind_History {
     long history_frames = Default_History_Frames;
+    // Off, nothing is kept (the window turns it off while the game runs unpaced: 60 s of
+    // frames then pass in a fraction of a second, and keyframes would double a frame's cost).
+    bool enabled = true;
 
     // At every pass boundary: records the input, or while rewinding plays it and steps back a
     // frame every frame's worth of passes.

@@ -20,6 +20,7 @@ namespace {
 constexpr char Magic[8] = {'M', '3', '2', 'S', 'T', 'A', 'T', 'E'};
 constexpr uint32_t Format_Version = 1;
 constexpr int Zstd_Level = 3;
+constexpr int Snapshot_Level = -1;  // zstd's fast end: a snapshot is packed while the game runs
 
 // The parts of the surfaces the renderers ever touch: sprites are drawn at x, y up to 255 and 239
 // and reach 7 pixels further; the saved blocks are 8 slots of 8x8 across, 8 down. The rest of
@@ -205,10 +206,11 @@ void Restore_Snapshot(const Snapshot& s) {
 
 std::string Pack_Snapshot(const Snapshot& s) {
     static ZSTD_CCtx* const cx = ZSTD_createCCtx();
-    std::string out(ZSTD_compressBound(s.bytes.size()), '\0');
-    const std::size_t n = ZSTD_compressCCtx(cx, out.data(), out.size(), s.bytes.data(), s.bytes.size(), 1);
-    out.resize(ZSTD_isError(n) ? 0 : n);
-    return out;
+    static std::vector<char> buffer;
+    buffer.resize(ZSTD_compressBound(s.bytes.size()));
+    const std::size_t n =
+        ZSTD_compressCCtx(cx, buffer.data(), buffer.size(), s.bytes.data(), s.bytes.size(), Snapshot_Level);
+    return ZSTD_isError(n) ? std::string() : std::string(buffer.data(), n);
 }
 
 bool Unpack_Snapshot(const std::string& packed, Snapshot& s) {

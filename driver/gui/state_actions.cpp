@@ -84,6 +84,9 @@ void Add_Time_Actions(Emu* w) {
         stop->setEnabled(Recording_Active());
     });
 
+    History().enabled = w->mnuLimitSpeed->isChecked();
+    QObject::connect(w->mnuLimitSpeed, &QAction::toggled, w, [](bool paced) { History().enabled = paced; });
+
     w->windowHandle()->installEventFilter(new Time_Keys(w));
     Time_Notice = [w](const std::string& text, bool failure) {
         w->statusBar()->showMessage(QString::fromStdString(text), Notice_Ms);

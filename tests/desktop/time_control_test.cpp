@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/console.h"
 #include "core/cpu.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
@@ -18,6 +19,7 @@
 #include "driver/gui/qt_host.h"
 #include "driver/gui/state_actions.h"
 #include "driver/headless.h"
+#include "driver/save_state.h"
 #include "driver/time_control.h"
 #include "tests/support/png_read.h"
 #include "tests/support/recording_host.h"
@@ -160,10 +162,67 @@ TEST_F(Time_Control_Test, AWindowSessionReplaysHeadlessToTheSameTraceAndPicture)
     const PNG_Image png = Read_PNG((dir / "s.png").string());
     ASSERT_EQ(png.error, "");
     EXPECT_TRUE(png.pixels == shown) << "the pictures differ";
+
+    // Played in the window, it ends paused on the same picture, having run the same lines.
+    const uint64_t recorded_sum = Trace_Sum;
+    const long recorded_lines = Trace_Lines;
+    Time_Notice = start_notice;
+    Trace_Sum = 0xcbf29ce484222325ull;
+    Trace_Lines = 0;
+    Screen.Pant[1] = Surface(Shown_Width, Shown_Height, 0);
+    Trace_Hook = Sum_Trace;
+    Item("Play Input...")->trigger();
+    Trace_Hook = nullptr;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_FALSE(Playing_Active());
+    EXPECT_TRUE(NES.Emu_Paused);
+    EXPECT_EQ(Trace_Lines, recorded_lines);
+    EXPECT_EQ(Trace_Sum, recorded_sum) << "the window's replay ran other lines";
+    EXPECT_TRUE(Screen.Pant[1].pixels == shown) << "the window's replay shows another picture";
+}
+
+// The digit keys choose the slot; F5 and F7 save and load it. Loaded while paused, the state's
+// picture shows at once. A bad file is refused with a box and leaves the game as it was.
+TEST_F(Time_Control_Test, SlotsLoadingWhilePausedAndBadFiles) {
+    std::vector<uint32_t> saved_picture;
+    std::string saved_state;
+    Session({{300, [&] { Key(Qt::Key_3, true); }},
+             {10, [&] { Key(Qt::Key_3, false); }},
+             {50, [&] {
+                  EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "State slot 3");
+                  window->mnuPause->trigger();
+              }},
+             {50, [&] {
+                  saved_picture = Screen.Pant[1].pixels;
+                  saved_state = Save_State();
+                  QTest::keyClick(window->windowHandle(), Qt::Key_F5);
+              }}});
+    const fs::path slot = fs::path(Slot_Path(3));
+    ASSERT_TRUE(fs::exists(slot)) << slot;
+    EXPECT_EQ(slot.parent_path().parent_path(), dir / "mirtal32");
+    EXPECT_TRUE(Slurp(slot) == saved_state);
+
+    Session({{40, [&] { window->mnuPause->trigger(); }},  // resume
+             {400, [&] { window->mnuPause->trigger(); }}});
+    ASSERT_FALSE(Screen.Pant[1].pixels == saved_picture) << "the demo's picture should have moved on";
+    QTest::keyClick(window->windowHandle(), Qt::Key_F7);
+    EXPECT_TRUE(Screen.Pant[1].pixels == saved_picture);
+    EXPECT_TRUE(Save_State() == saved_state);
+    EXPECT_TRUE(boxes.empty());
+
+    const std::string before = Save_State();
+    Write_File(dir / "bad.m32", std::string("not a state"));
+    Choose_Time_File = [&](QWidget*, const QString&, const QString&, bool) {
+        return QString::fromStdString((dir / "bad.m32").string());
+    };
+    Item("Load State From...")->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("cannot be loaded: it is not a Mirtal 32 state"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(Save_State() == before);
 }
 
 // Held for a while, Backspace takes the game back about as many frames as it was held.
-TEST_F(Time_Control_Test, RewindGoesBackAndPlaysOnFromThere) {
+TEST_F(Time_Control_Test, BackspaceHeldRewinds) {
     window->mnuLimitSpeed->setChecked(true);
     long before = 0, after = 0;
     Session({{1500, [&] { Key(Qt::Key_Right, true); }},
