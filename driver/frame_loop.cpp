@@ -7,6 +7,7 @@
 #include "core/host.h"
 #include "core/interrupts.h"
 #include "core/machine_state.h"
+#include "driver/debugger_tools.h"
 #include "video/background.h"
 #include "video/screens.h"
 #include "video/sprites.h"
@@ -37,6 +38,7 @@ void Enter(Loop_Position& L) {
         L = Loop_Position{};
         Setup_Screens();
     }
+    Tools_Loop_Entered();
     if (NES.Debug_Mode) The_Host->Debugger_Show();
 }
 
@@ -86,7 +88,10 @@ Pass_End Draw_Frame(Loop_Position& L) {
 
 Pass_End Run_Pass(Loop_Position& L) {
     Show_Frame_Skip(L);
-    if (!NES.Debug_Mode) {
+    if (!NES.Debug_Mode && Tools_Armed()) [[unlikely]] {
+        const Slice_End e = Tools_Slice(int16_t(Lines_Per_Slice * NES.Cycles_Per_Line + L.Cycle_Carry), L.Cycle_Carry);
+        if (e != Slice_End::Done) return e == Slice_End::Restart ? Pass_End::Restart : Pass_End::Stop;
+    } else if (!NES.Debug_Mode) {
         L.Cycle_Carry = Run_CPU(int16_t(Lines_Per_Slice * NES.Cycles_Per_Line + L.Cycle_Carry));
         if (NES.CPU_Fault) return Pass_End::Stop;
     } else if (const Pass_End e = Debugger_Slice(L); e != Pass_End::Go_On) {
@@ -97,6 +102,7 @@ Pass_End Run_Pass(Loop_Position& L) {
 
     L.Scanline += Lines_Per_Slice;
     if (L.Scanline == Lines_Per_Frame) L.Scanline = 0;
+    Tools_Line(L.Scanline);
     if (L.Scanline == VBlank_Start_Line) {
         NES.PPU_Status = uint8_t((NES.PPU_Status & (Status_VBlank | Status_Sprite0)) | Status_VBlank);
         if (NES.PPU_Ctrl & Ctrl_NMI_Enable) Enter_NMI();

@@ -20,6 +20,7 @@
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "driver/commands.h"
+#include "driver/debugger_tools.h"
 #include "driver/frame_loop.h"
 #include "driver/input_recording.h"
 #include "driver/png_writer.h"
@@ -34,6 +35,7 @@ constexpr const char* Usage =
     "usage: mirtal32 --headless ROM [--frames N] [--frame-skip N] [--keys SCRIPT] [--start-pc HEX]\n"
     "                [--trace FILE] [--screenshot FILE.png] [--ini FILE]\n"
     "                [--load-state FILE] [--save-state FILE] [--replay FILE]\n"
+    "                [--break ADDR]... [--labels FILE]\n"
     "       --keys takes FRAME[.PASS]:BUTTONS entries, or @FILE\n";
 
 constexpr long Max_Frames = 1L << 26;  // keeps pass numbers far inside a long
@@ -48,6 +50,8 @@ struct Options {
     std::optional<int32_t> start_pc;
     std::string trace, screenshot, ini;
     std::string load_state, save_state;
+    std::vector<std::string> breaks;  // hex addresses or labels, resolved once the labels are read
+    std::string labels;
 };
 
 struct Usage_Error {
@@ -97,7 +101,8 @@ Options Parse(int argc, char** argv) {
         }
         static const char* const valued[] = {"--frames", "--frame-skip", "--keys",      "--start-pc",
                                              "--trace",  "--screenshot", "--ini",
-                                             "--load-state", "--save-state", "--replay"};
+                                             "--load-state", "--save-state", "--replay",
+                                             "--break",      "--labels"};
         if (std::find(std::begin(valued), std::end(valued), arg) == std::end(valued))
             throw Usage_Error{"unknown option " + arg};
         if (i + 1 >= argc) throw Usage_Error{arg + " needs a value"};
@@ -111,6 +116,8 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--load-state") o.load_state = value;
         else if (arg == "--save-state") o.save_state = value;
         else if (arg == "--replay") o.replay = value;
+        else if (arg == "--break") o.breaks.push_back(value);
+        else if (arg == "--labels") o.labels = value;
         else o.ini = value;
     }
     if (!have_rom) throw Usage_Error{"no ROM given"};
@@ -157,6 +164,7 @@ struct Run_Scope {
         The_Host = host;
         Trace_Hook = nullptr;
         Pass_Hook = nullptr;
+        Tools = Debugger_Tools{};
         INI_Path = ini;
     }
 };
@@ -194,8 +202,30 @@ bool Start_Replay(const std::string& path, Recording& rec) {
     return false;
 }
 
+// --labels and --break: an unreadable label file or an unknown address is a usage error.
+bool Arm_Breaks(const Options& o, Breakpoint_List& list) {
+    Label_Table labels;
+    std::string error;
+    if (!o.labels.empty() && !Load_Labels(o.labels, labels, error)) {
+        std::fprintf(stderr, "mirtal32: --labels: %s\n%s", error.c_str(), Usage);
+        return false;
+    }
+    for (const std::string& text : o.breaks) {
+        const auto addr = Parse_Address(text, labels, error);
+        if (!addr) {
+            std::fprintf(stderr, "mirtal32: --break: %s\n%s", error.c_str(), Usage);
+            return false;
+        }
+        list.Items.push_back({Break_Kind::Exec, *addr, *addr, true});
+    }
+    list.Rebuilt();
+    return true;
+}
+
 int Run(const Options& o) {
     const Run_Scope scope;
+    Breakpoint_List breaks;
+    if (!Arm_Breaks(o, breaks)) return 2;
     Headless_Host host;
     host.last_pass = Slices_Per_Frame * o.frames - 1;
     The_Host = &host;
@@ -221,12 +251,20 @@ int Run(const Options& o) {
         player.events = std::move(rec.events);
         if (!o.frames_given && rec.end_pass > 0) host.last_pass = rec.end_pass - 1;
     }
-    const long passes = host.last_pass + 1;
+    long passes = host.last_pass + 1;
     Player = &player;
     Pass_Hook = Play_Pass;
 
     if (o.start_pc) NES.Reg_PC = *o.start_pc;
     if (Trace_File) Trace_Hook = Trace_Line;
+    // A hit ends the run where it stands: the instruction at the address has not run.
+    std::optional<long> hit_pass;
+    Tools.Breaks = breaks;
+    Tools.On_Stop = [&] {
+        hit_pass = host.pass;
+        Tools.Cmd = Tools_Cmd::End;
+        NES.Emu_Paused = true;
+    };
 
     const auto t0 = std::chrono::steady_clock::now();
     Cmd_Start();
@@ -247,6 +285,10 @@ int Run(const Options& o) {
         return 2;
     }
 
+    if (hit_pass) {
+        std::printf("break=%s frame=%ld\n", Hex4(uint32_t(Tools.Last_Stop.PC)).c_str(), *hit_pass / Slices_Per_Frame);
+        passes = *hit_pass;
+    }
     if (!o.screenshot.empty() && !Write_PNG(o.screenshot, Screen.Pant[1])) {
         std::fprintf(stderr, "mirtal32: cannot write the screenshot %s\n", o.screenshot.c_str());
         return 2;
@@ -254,7 +296,7 @@ int Run(const Options& o) {
     const double frames = double(passes) / Slices_Per_Frame;
     std::printf("frames=%s seconds=%.6f fps=%.1f\n", Position(passes).c_str(), seconds,
                 seconds > 0 ? frames / seconds : 0.0);
-    return 0;
+    return hit_pass ? 4 : 0;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "driver/gui/skip_taskbar.h"
 #include "driver/keyboard.h"
 #include "ui/gui/about_window.h"
+#include "driver/gui/debugger_tools_window.h"
 #include "ui/gui/options_dialog.h"
 #include "video/gui/skins.h"
 
@@ -98,6 +99,8 @@ void Emu::Build_Menus() {
     mnuPause->setCheckable(true);
     mnuReset = Add(mnuEmulation, "&Reset", Cmd_Reset);
     mnuDebugger = Add(mnuEmulation, "&Debugger", Cmd_Debugger);
+    mnuDebuggerTools = Add(mnuEmulation, "Debugger T&ools");
+    connect(mnuDebuggerTools, &QAction::triggered, this, [this] { Debugger_Tools_Show(this); });
     mnuVideo = mnuEmulation->addMenu("&Video");
     for (const char* caption : {"Dobble Buffer", "Use Masks", "2X Mode (req. Dobble Buffer)",
                                 "Dirty Rectangle (Only in 2X)"}) {

@@ -33,6 +33,7 @@ public:
     QMenu *mnuVideo = nullptr, *mnuSkins = nullptr, *mnuRecent = nullptr;
     QAction *mnuOpen = nullptr, *mnuROMInfo = nullptr, *mnuSend = nullptr, *mnuExit = nullptr;
     QAction *mnuStart = nullptr, *mnuPause = nullptr, *mnuReset = nullptr, *mnuDebugger = nullptr;
+    QAction* mnuDebuggerTools = nullptr;
     QAction* mnuLimitSpeed = nullptr;
     QAction* mnuFrameAdvance = nullptr;
     QAction *mnuFullScreen = nullptr, *mnuScreenshot = nullptr;

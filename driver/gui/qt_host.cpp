@@ -14,6 +14,7 @@
 #include "driver/gui/main_window.h"
 #include "driver/input_options.h"
 #include "driver/gui/screen_view.h"
+#include "driver/gui/debugger_tools_window.h"
 #include "ui/gui/debugger_window.h"
 
 namespace {
@@ -68,6 +69,7 @@ void Qt_Host::Yield(Yield_Point where) {
             }
             [[fallthrough]];
         case Yield_Point::Frame_Drawn:
+            if (where == Yield_Point::Frame_Drawn) Debugger_Tools_Frame();
             if (Clock::now() - last_served_ >= Serve_Interval) Serve_Events();
             return;
         case Yield_Point::Debugger_Wait:

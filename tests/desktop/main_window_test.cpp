@@ -157,7 +157,7 @@ TEST_F(Main_Window_Test, CaptionMenusAndStatusBarAsDesigned) {
     EXPECT_EQ(Outline(window->mnuFile), "&Open[Ctrl+A] | Recent Cartridges{(none)~} | - | ROM Info... | - | Send ... | E&xit");
     // The items added for save states and recordings follow the original ones.
     EXPECT_EQ(Outline(window->mnuEmulation),
-              "S&tart~ | &Pause( )~ | Frame Advance[\\]~ | &Reset~ | &Debugger | &Video~{Dobble Buffer(x) | Use Masks(x) | "
+              "S&tart~ | &Pause( )~ | Frame Advance[\\]~ | &Reset~ | &Debugger | Debugger T&ools | &Video~{Dobble Buffer(x) | Use Masks(x) | "
               "2X Mode (req. Dobble Buffer)(x) | Dirty Rectangle (Only in 2X)(x)} | &Limit Speed(x) | - | "
               "Save State[F5] | Load State[F7] | Save State As... | Load State From... | - | Record Input... | "
               "Stop Recording | Play Input...");
