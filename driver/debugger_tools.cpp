@@ -120,11 +120,6 @@ void Tools_Loop_Entered() {
     if (Tools.On_Loop_Entry) Tools.On_Loop_Entry();
 }
 
-void Tools_Line(int line) {
-    Tools.Line = line;
-    if (line == 0) ++Tools.Frame;
-}
-
 std::vector<std::string> Tools_Follow_Cartridge() {
     std::vector<std::string> told;
     const std::string hash = NES.ROM_Valid ? Cartridge_Hash() : "";

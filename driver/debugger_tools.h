@@ -76,7 +76,10 @@ enum class Slice_End : uint8_t { Done, Restart, Fault, Ended };
 Slice_End Tools_Slice(int16_t budget, int16_t& carry);
 // The frame loop's own news: entered afresh, and the line each slice ends on.
 void Tools_Loop_Entered();
-void Tools_Line(int line);
+inline void Tools_Line(int line) {
+    Tools.Line = line;
+    if (line == 0) ++Tools.Frame;
+}
 
 // When the loaded cartridge is not the one the breakpoints and labels were read for: reads its
 // breakpoint file and the label file beside it. Returns what the user should be told.
