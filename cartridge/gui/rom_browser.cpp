@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QUrl>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QListView>
@@ -43,6 +45,7 @@ class File_List : public QListView {
 public:
     using QListView::QListView;
     std::function<void(const QModelIndex&)> On_Click;
+    std::function<void()> On_Enter;  // Enter on a file: as "&Open"
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -53,7 +56,13 @@ protected:
         if (i.isValid() && selectionModel()->isSelected(i)) On_Click(i);
     }
     void mouseMoveEvent(QMouseEvent* event) override { By_User([&] { QListView::mouseMoveEvent(event); }); }
-    void keyPressEvent(QKeyEvent* event) override { By_User([&] { QListView::keyPressEvent(event); }); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+            On_Enter();
+            return;
+        }
+        By_User([&] { QListView::keyPressEvent(event); });
+    }
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
         QListView::selectionChanged(selected, deselected);
         if (by_user_ && !pressing_ && !selected.isEmpty()) On_Click(selected.indexes().first());
@@ -158,8 +167,7 @@ OpenROM::OpenROM(QWidget* main_window)
     auto* file_label = new QLabel("Filename:", this);
     file_label->move(228, 171);
     Info_Archivo = new QLineEdit(this);
-    Info_Archivo->setGeometry(284, 168, 157, 22);
-    Info_Archivo->setReadOnly(true);
+    Info_Archivo->setGeometry(284, 168, 157, 22);  // a path may be typed or pasted
 
     Boton_Abrir = new QPushButton("&Open", this);
     Boton_Abrir->setGeometry(20, 260, 133, 29);
@@ -170,14 +178,11 @@ OpenROM::OpenROM(QWidget* main_window)
     connect(Unidades, &QComboBox::currentIndexChanged, this, &OpenROM::Choose_Drive);
     connect(Directorios, &QTreeView::activated, this,
             [this](const QModelIndex& i) { Open_Folder(folders_->filePath(tree_->mapToSource(i))); });
-    connect(Archivos, &QListView::doubleClicked, this, [this] {
-        Tag = "SI";
-        hide();
-    });
-    connect(Boton_Abrir, &QPushButton::clicked, this, [this] {
-        Tag = "SI";
-        hide();
-    });
+    connect(Archivos, &QListView::doubleClicked, this, &OpenROM::Confirm);
+    list->On_Enter = [this] { Confirm(); };
+    connect(Boton_Abrir, &QPushButton::clicked, this, &OpenROM::Confirm);
+    connect(Info_Archivo, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    connect(Info_Archivo, &QLineEdit::returnPressed, this, &OpenROM::Confirm);
     connect(Boton_Cancel, &QPushButton::clicked, this, &OpenROM::reject);
 
     // The drives: the root, the home folder and removable media.
@@ -274,8 +279,39 @@ void OpenROM::Hide_Folders(const QModelIndex& parent, int first, int last) {
 }
 
 void OpenROM::Click_File(const QModelIndex& index) {
-    Choose_Cartridge(QFile::encodeName(files_->filePath(index)).toStdString());
+    chosen_ = files_->filePath(index);
+    typed_ = false;
+    Choose_Cartridge(QFile::encodeName(chosen_).toStdString());
     Preview_ROM();
+}
+
+void OpenROM::Confirm() {
+    if (typed_ && !Take_Typed()) return;
+    Tag = "SI";
+    hide();
+}
+
+// A path typed or pasted into the Filename box, from the open folder or from the top: a folder
+// is opened, anything else becomes the choice as a click would make it.
+bool OpenROM::Take_Typed() {
+    typed_ = false;
+    QString text = Info_Archivo->text().trimmed();
+    if (text.startsWith("file://")) text = QUrl(text).toLocalFile();
+    if (text == "~" || text.startsWith("~/")) text = QDir::homePath() + text.mid(1);
+    if (text.isEmpty()) return true;
+    const QString path = QDir::cleanPath(QDir(folder_).absoluteFilePath(text));
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        Open_Folder(path);
+        Info_Archivo->setText(QString::fromStdString(NES.ROM_File));
+        return false;
+    }
+    if (info.absolutePath() != folder_ && info.dir().exists()) Open_Folder(info.absolutePath());
+    chosen_ = path;
+    Archivos->selectionModel()->clear();
+    Choose_Cartridge(QFile::encodeName(path).toStdString());
+    Preview_ROM();
+    return true;
 }
 
 void OpenROM::Preview_ROM() {
@@ -296,6 +332,7 @@ void OpenROM::Preview_ROM() {
 void OpenROM::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Follow_Open_Folder();
+    Archivos->setFocus();  // the keys pick a file at once
 }
 
 void OpenROM::reject() {

@@ -59,13 +59,16 @@ private:
     void Show_Files();
     void Hide_Folders(const QModelIndex& parent, int first, int last);
     void Click_File(const QModelIndex& index);
+    void Confirm();     // "&Open", a double click, Enter on a file or in the Filename box
+    bool Take_Typed();  // false when it opened a folder instead of choosing a file
     void Preview_ROM();
 
     QFileSystemModel* folders_;
     Folder_Tree_Model* tree_;
     QFileSystemModel* files_;
     QString folder_;
-    QString chosen_;  // the file clicked last
+    QString chosen_;      // the file clicked (or typed) last
+    bool typed_ = false;  // the Filename box edited since
     bool following_ = false;      // keeping the open folder in view for the user
     bool follow_queued_ = false;
 };

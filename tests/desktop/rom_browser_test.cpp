@@ -147,7 +147,7 @@ TEST_F(ROM_Browser_Test, CaptionControlsAndTheirPlaces) {
     EXPECT_EQ(S(browser->Combo1->currentText()), "NES ROMS (*.NES)");
     EXPECT_FALSE(browser->Combo1->isEnabled());
     EXPECT_TRUE(browser->Info_Directorio->isReadOnly());
-    EXPECT_TRUE(browser->Info_Archivo->isReadOnly());
+    EXPECT_FALSE(browser->Info_Archivo->isReadOnly()) << "a path may be typed or pasted";
     EXPECT_EQ(S(browser->Boton_Abrir->text()), "&Open");
     EXPECT_EQ(S(browser->Boton_Cancel->text()), "&Cancel");
     EXPECT_EQ(browser->Tag, "");
@@ -366,6 +366,58 @@ TEST_F(ROM_Browser_Test, TheFileListNeverShowsFolders) {
     EXPECT_EQ(Files(browser, 0), std::vector<std::string>{});
     browser->Unidades->setCurrentIndex(0);  // "/": every folder on the way to these is in the model
     EXPECT_EQ(Files(browser, 0), std::vector<std::string>{});
+}
+
+// The list has the keys when the browser opens and Enter opens the file selected; the Filename
+// box takes a typed path: a name in the open folder, a folder (opened, the browser stays), a
+// path from the top.
+TEST_F(ROM_Browser_Test, KeysPickAFileAndTypedPathsAreChosen) {
+    auto type = [](QLineEdit* box, const std::string& text) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromStdString(text));
+    };
+    bool focused = false;
+    std::string selected;
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        focused = QApplication::focusWidget() == b->Archivos;
+        b->Open_Folder(Q(games));
+        Files(b, 4);
+        QTest::keyClick(b->Archivos, Qt::Key_Down);
+        selected = Upper(S(b->Archivos->currentIndex().data().toString()));
+        QTest::keyClick(b->Archivos, Qt::Key_Return);
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI");
+    EXPECT_TRUE(focused) << "the file list has the keyboard focus";
+    EXPECT_FALSE(selected.empty());
+    EXPECT_EQ(NES.ROM_File, selected);
+
+    bool stayed_on_folder = false;
+    std::string folder_opened;
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        type(b->Info_Archivo, "Sub");
+        QTest::keyClick(b->Info_Archivo, Qt::Key_Return);
+        stayed_on_folder = b->isVisible();
+        folder_opened = S(b->Folder());
+        type(b->Info_Archivo, "deep.nes");
+        b->Boton_Abrir->click();
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI");
+    EXPECT_TRUE(stayed_on_folder);
+    EXPECT_EQ(folder_opened, (games / "Sub").string());
+    EXPECT_EQ(NES.ROM_Path, (games / "Sub" / "deep.nes").string());
+    EXPECT_EQ(NES.ROM_File, "DEEP.NES");
+
+    While_Modal([&](QWidget* m) {
+        auto* b = qobject_cast<OpenROM*>(m);
+        type(b->Info_Archivo, (games / "smb.nes").string());
+        QTest::keyClick(b->Info_Archivo, Qt::Key_Return);
+    });
+    EXPECT_EQ(Show_ROM_Browser(nullptr), "SI");
+    EXPECT_EQ(NES.ROM_Path, (games / "smb.nes").string());
+    EXPECT_EQ(NES.ROM_InternalName, "Super Test") << "previewed as a click would";
+    EXPECT_EQ(S(ROM_Browser()->Folder()), games.string()) << "its folder opened";
 }
 
 }  // namespace
