@@ -380,7 +380,7 @@ TEST_F(ROM_Browser_Test, KeysPickAFileAndTypedPathsAreChosen) {
     std::string selected;
     While_Modal([&](QWidget* m) {
         auto* b = qobject_cast<OpenROM*>(m);
-        focused = QApplication::focusWidget() == b->Archivos;
+        focused = b->focusWidget() == b->Archivos;  // the one that has it when the window is active
         b->Open_Folder(Q(games));
         Files(b, 4);
         QTest::keyClick(b->Archivos, Qt::Key_Down);
