@@ -202,6 +202,9 @@ std::string One_Line(const std::string& value) {
 }  // namespace
 
 std::string Settings_File_For(const std::string& program_folder) {
+    // Where packages install programs: the system's folders, even for a user who may write there.
+    for (const char* system : {"/usr/bin", "/usr/local/bin", "/usr/games", "/usr/local/games", "/bin"})
+        if (program_folder == system) return Config_Folder() + "/mirtal32.ini";
     const std::string beside = program_folder + "/mirtal32.ini";
     struct stat st {};
     const bool writable = stat(beside.c_str(), &st) == 0 ? access(beside.c_str(), W_OK) == 0

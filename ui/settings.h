@@ -7,8 +7,9 @@ extern std::string INI_Path;
 // The settings file in use.
 std::string Settings_File();
 
-// mirtal32.ini in program_folder when it can be written there, else
-// Config_Folder()/mirtal32.ini (an installed program's folder is not the user's to write).
+// mirtal32.ini in program_folder when it can be written there and is not one of the system's
+// program folders (/usr/bin, ...), else Config_Folder()/mirtal32.ini: an installed program's
+// folder is not the user's to write.
 std::string Settings_File_For(const std::string& program_folder);
 
 // The value of key in [section] of the settings file, or empty (no file, no such key).

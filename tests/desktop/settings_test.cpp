@@ -202,6 +202,7 @@ TEST(Settings_Place, BesideTheProgramWhenWritableElseTheConfigurationFolder) {
     fs::create_directories(dir / "bin");
     EXPECT_EQ(Settings_File_For((dir / "bin").string()), (dir / "bin" / "mirtal32.ini").string());
     EXPECT_EQ(Settings_File_For((dir / "gone").string()), in_config) << "a folder that cannot be written";
+    EXPECT_EQ(Settings_File_For("/usr/bin"), in_config) << "installed, even for root";
     if (geteuid() != 0) {  // root writes through permission bits
         fs::permissions(dir / "bin", fs::perms::owner_write, fs::perm_options::remove);
         EXPECT_EQ(Settings_File_For((dir / "bin").string()), in_config);
