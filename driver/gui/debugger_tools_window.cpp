@@ -65,15 +65,18 @@ void Memory_Model::Set_Space(Memory_Space space) {
     last_.assign(size, 0);
     for (std::size_t a = 0; a < size; ++a) last_[a] = Memory_Peek(space, int32_t(a));
     changed_.assign(size, false);
+    stop_base_ = last_;
     endResetModel();
 }
 
-void Memory_Model::Refresh() {
+void Memory_Model::Refresh(bool at_stop) {
+    const std::vector<uint8_t>& base = at_stop ? stop_base_ : last_;
     for (std::size_t a = 0; a < last_.size(); ++a) {
         const uint8_t now = Memory_Peek(space_, int32_t(a));
-        changed_[a] = now != last_[a];
+        changed_[a] = now != base[a];
         last_[a] = now;
     }
+    if (at_stop) stop_base_ = last_;
     emit dataChanged(index(0, 0), index(rowCount() - 1, 16));
 }
 
@@ -130,7 +133,7 @@ bool Memory_Model::setData(const QModelIndex& index, const QVariant& value, int 
         emit Refused(Q(error));
         return false;
     }
-    last_[std::size_t(addr)] = Memory_Peek(space_, addr);
+    last_[std::size_t(addr)] = stop_base_[std::size_t(addr)] = Memory_Peek(space_, addr);
     changed_[std::size_t(addr)] = true;
     emit dataChanged(index, this->index(index.row(), 16));
     return true;
@@ -241,6 +244,7 @@ Debugger_Tools_Form::Debugger_Tools_Form(QWidget* main_window) : QMainWindow(mai
     memory_layout->addWidget(Memory_Choice, 0, 0);
     memory_layout->addWidget(Memory_Goto, 0, 1);
     memory_layout->addWidget(Memory, 1, 0, 1, 2);
+    Memory->setMinimumHeight(14 * (QFontMetrics(fixed).lineSpacing() + 4));
     connect(Memory_Choice, &QComboBox::currentIndexChanged, this,
             [this](int i) { Memory_Data->Set_Space(Memory_Space(i)); });
     connect(Memory_Data, &Memory_Model::Refused, this, [this](const QString& why) { Tell(why, true); });
@@ -265,7 +269,7 @@ Debugger_Tools_Form::Debugger_Tools_Form(QWidget* main_window) : QMainWindow(mai
     grid->setRowStretch(3, 1);
 
     Build_Menus();
-    resize(900, 860);
+    resize(960, 1000);
 }
 
 void Debugger_Tools_Form::Build_Menus() {
@@ -308,7 +312,7 @@ void Debugger_Tools_Form::Command(Tools_Cmd cmd) {
     if (cmd == Tools_Cmd::Run && !Tools.Stopped) return;
     Tools.Cmd = cmd;
     Tell("", false);
-    Refresh(false);
+    Update_Actions();
 }
 
 void Debugger_Tools_Form::Save_Breaks() {
@@ -424,10 +428,14 @@ void Debugger_Tools_Form::Refresh(bool follow) {
     State->setPlainText(state);
     Trace->clear();
     for (const Disasm_Row& row : Trace_Rows(Tools.Labels))
-        Trace->addItem(Q((row.Label.empty() ? "" : row.Label + ": ") + row.Text));
+        Trace->addItem(Q(row.Label.empty() ? row.Text : row.Text + "    (" + row.Label + ")"));
     Trace->scrollToBottom();
-    Memory_Data->Refresh();
-    const bool still = Tools.Stopped;
+    Memory_Data->Refresh(Tools.Stopped);
+    Update_Actions();
+}
+
+void Debugger_Tools_Form::Update_Actions() {
+    const bool still = Tools.Stopped && Tools.Cmd == Tools_Cmd::Wait;
     Continue->setEnabled(still);
     Step->setEnabled(still);
     Step_Over->setEnabled(still);

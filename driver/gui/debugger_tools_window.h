@@ -28,7 +28,8 @@ class Memory_Model : public QAbstractTableModel {
 public:
     explicit Memory_Model(QObject* parent);
     void Set_Space(Memory_Space space);
-    void Refresh();
+    // Bytes changed since the last refresh, or at a stop since the last stop.
+    void Refresh(bool at_stop);
     bool Changed(int32_t addr) const { return changed_[std::size_t(addr)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -45,6 +46,7 @@ private:
     Memory_Space space_ = Memory_Space::CPU;
     std::vector<uint8_t> last_;
     std::vector<bool> changed_;
+    std::vector<uint8_t> stop_base_;  // as they were at the last stop
 };
 
 class Debugger_Tools_Form : public QMainWindow {
@@ -87,6 +89,7 @@ private:
     void Fill_Code();
     void Fill_Breaks();
     void Command(Tools_Cmd cmd);
+    void Update_Actions();
     void Save_Breaks();
     void Show_Address(int32_t addr);
     bool filling_ = false;

@@ -157,12 +157,20 @@ TEST_F(Tools_Window_Test, MemoryIsEditableOnlyWhileTheMachineStandsStill) {
     EXPECT_FALSE(m->setData(cell, "G1", Qt::EditRole));
     EXPECT_FALSE(m->setData(m->index(0x2002 / 16, 2), "00", Qt::EditRole));
     EXPECT_NE(S(form->Message->text()).find("is a port"), std::string::npos);
-    // A change made by the program is highlighted at the next refresh, and only until the one after.
+    // While running, a change by the program is highlighted at the next refresh and only until
+    // the one after; at a stop, everything changed since the last stop is.
     NES.CPU_Mem[0x0300] = 0x42;
-    m->Refresh();
+    m->Refresh(false);
     EXPECT_TRUE(m->Changed(0x0300));
     EXPECT_FALSE(m->Changed(frame));
-    m->Refresh();
+    m->Refresh(false);
+    EXPECT_FALSE(m->Changed(0x0300));
+    m->Refresh(true);
+    EXPECT_TRUE(m->Changed(0x0300));
+    NES.CPU_Mem[0x0301] = 0x43;
+    m->Refresh(false);
+    m->Refresh(true);
+    EXPECT_TRUE(m->Changed(0x0301));
     EXPECT_FALSE(m->Changed(0x0300));
 }
 
