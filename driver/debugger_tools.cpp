@@ -75,14 +75,35 @@ bool Stops_Before(Stop_Why& why) {
 
 }  // namespace
 
+bool Tools_Command(Tools_Cmd cmd, std::string& error) {
+    if (Tools.Stopped) {
+        if (cmd != Tools_Cmd::Wait) Tools.Cmd = cmd;  // the loop's wait begins it
+        return true;
+    }
+    if (cmd == Tools_Cmd::Break) {
+        Tools.Cmd = cmd;
+        return true;
+    }
+    if (cmd == Tools_Cmd::Run_To) {  // no stop to begin from: the target is set here
+        Tools.Cmd = cmd;
+        Tools.Target = Tools.Cursor & 0xFFFF;
+        Tools.Skip_Once = false;
+        return true;
+    }
+    error = cmd == Tools_Cmd::Run ? "The game is already running" : "Stepping starts from a stop: Break first";
+    return false;
+}
+
 Slice_End Tools_Slice(int16_t budget, int16_t& carry) {
     int charged = 0;
     Tools.Slice_Budget = budget;
     while (charged <= budget) {
         Tools.Slice_Cycles = charged;
         Stop_Why why;
-        if (Stops_Before(why))
+        if (Stops_Before(why)) {
             if (const Slice_End e = Stop(why); e != Slice_End::Done) return e;
+            Tools.Skip_Once = false;  // it runs now; the next instruction is checked as any
+        }
         if (!Tools_Armed()) {  // nothing more to watch: the rest of the slice in one go
             carry = Run_CPU(int16_t(budget - charged));
             Tools.Slice_Cycles = 0;
@@ -115,7 +136,7 @@ void Tools_Loop_Entered() {
     Tools.Line = 0;
     Tools.Frame = 0;
     Tools.Trace_Count = Tools.Trace_Next = 0;
-    if (Tools.Cmd != Tools_Cmd::Break) Tools.Cmd = Tools_Cmd::Run;
+    if (Tools.Cmd != Tools_Cmd::Break && Tools.Cmd != Tools_Cmd::Run_To) Tools.Cmd = Tools_Cmd::Run;
     Tools.Stopped = false;
     if (Tools.On_Loop_Entry) Tools.On_Loop_Entry();
 }

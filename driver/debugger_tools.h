@@ -66,6 +66,11 @@ struct Debugger_Tools {
 };
 extern Debugger_Tools Tools;
 
+// Asks for cmd (Cursor already set for Run_To). Step, Step Over, Step Out and Continue start
+// from a stop only; Break and Run to Cursor also while the game runs. False, with *error
+// saying why, when refused.
+bool Tools_Command(Tools_Cmd cmd, std::string& error);
+
 // The frame loop runs its slices through Tools_Slice while this holds.
 inline bool Tools_Armed() { return Tools.Cmd != Tools_Cmd::Run || Tools.Breaks.Armed(); }
 

@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/disassembler.h"
 #include "core/machine_state.h"
@@ -152,6 +153,7 @@ Debugger_Tools_Form::Debugger_Tools_Form(QWidget* main_window) : QMainWindow(mai
     Code = new QListWidget(code_box);
     Code->setFont(fixed);
     Code->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Code->viewport()->installEventFilter(this);
     Code_Scroll = new QScrollBar(Qt::Vertical, code_box);
     Code_Scroll->setRange(0, 0xFFFF);
     Code_Scroll->setPageStep(64);
@@ -304,13 +306,11 @@ void Debugger_Tools_Form::Command(Tools_Cmd cmd) {
         }
         Tools.Cursor = item->data(Qt::UserRole).toInt();
     }
-    const bool stepping = cmd == Tools_Cmd::Step || cmd == Tools_Cmd::Step_Over || cmd == Tools_Cmd::Step_Out;
-    if (stepping && !Tools.Stopped) {
-        Tell("Stepping starts from a stop: Break first", true);
+    std::string error;
+    if (!Tools_Command(cmd, error)) {
+        Tell(Q(error), true);
         return;
     }
-    if (cmd == Tools_Cmd::Run && !Tools.Stopped) return;
-    Tools.Cmd = cmd;
     Tell("", false);
     Update_Actions();
 }
@@ -441,6 +441,20 @@ void Debugger_Tools_Form::Update_Actions() {
     Step_Over->setEnabled(still);
     Step_Out->setEnabled(still);
     Break_Now->setEnabled(!still && NES.Emu_Running);
+}
+
+// The wheel moves the listing by whole instructions, three a notch.
+bool Debugger_Tools_Form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Code->viewport() || event->type() != QEvent::Wheel) return QMainWindow::eventFilter(watched, event);
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta > 0) {
+        Code_Anchor = Disassembly_Start(Code_Anchor, 3);
+    } else if (delta < 0) {
+        for (const Disasm_Row& row : Disassembly(Code_Anchor, 3, Tools.Labels)) Code_Anchor += row.Length;
+        Code_Anchor &= 0xFFFF;
+    }
+    Fill_Code();
+    return true;
 }
 
 // Closing lets the game run on; breakpoints still stop it and bring the window back.

@@ -79,6 +79,24 @@ TEST_F(Tools_Test, ExecutionBreakpointOnALabelStopsBeforeItEachTime) {
     EXPECT_EQ(Stop_Text(stops[0], labels), "breakpoint at $" + Hex4(uint32_t(At("nmi"))) + " (nmi)");
 }
 
+// Going on from a stop runs the instruction stopped on, and stops at the very next one if asked.
+TEST_F(Tools_Test, BreakpointsSideBySide) {
+    Break_On(Break_Kind::Exec, At("nmi"));
+    Break_On(Break_Kind::Exec, At("nmi") + 1);
+    for (Tools_Cmd c : {Tools_Cmd::Run, Tools_Cmd::Run, Tools_Cmd::Step, Tools_Cmd::Run})
+        script.push_back([c] { Tools.Cmd = c; });
+    Run();
+    struct Want { Stop_Why why; int32_t pc; };
+    const int32_t nmi = At("nmi");
+    const Want want[] = {{Stop_Why::Exec, nmi}, {Stop_Why::Exec, nmi + 1}, {Stop_Why::Exec, nmi},
+                         {Stop_Why::Step, nmi + 1}, {Stop_Why::Exec, nmi}};
+    ASSERT_EQ(stops.size(), std::size(want));
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        EXPECT_EQ(stops[i].Why, want[i].why) << i;
+        EXPECT_EQ(stops[i].PC, want[i].pc) << i;
+    }
+}
+
 TEST_F(Tools_Test, WriteBreakpointStopsAfterTheInstructionThatWrote) {
     Break_On(Break_Kind::Write, At("frame"));
     int32_t x_at_clear = -1;
@@ -157,6 +175,27 @@ TEST_F(Tools_Test, StepOverAnythingButAJsrIsOneStepAndRunToCursorArrives) {
     EXPECT_EQ(stops[1].PC, At("nmi") + 1);
     EXPECT_EQ(stops[2].Why, Stop_Why::Target);
     EXPECT_EQ(stops[2].PC, cursor);
+}
+
+// While the game runs only Break and Run to Cursor are taken; from a stop, anything.
+TEST_F(Tools_Test, CommandsGivenWhileRunning) {
+    std::string error;
+    for (Tools_Cmd refused : {Tools_Cmd::Step, Tools_Cmd::Step_Over, Tools_Cmd::Step_Out, Tools_Cmd::Run}) {
+        EXPECT_FALSE(Tools_Command(refused, error));
+        EXPECT_EQ(Tools.Cmd, Tools_Cmd::Run);
+        EXPECT_FALSE(error.empty());
+    }
+    Tools.Cursor = At("read_pad");
+    ASSERT_TRUE(Tools_Command(Tools_Cmd::Run_To, error));
+    script.push_back([&] {
+        std::string e;
+        EXPECT_TRUE(Tools_Command(Tools_Cmd::Step_Over, e));
+    });
+    Run();
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0].Why, Stop_Why::Target);
+    EXPECT_EQ(stops[0].PC, At("read_pad"));
+    EXPECT_EQ(stops[1].Why, Stop_Why::Step);  // LDA #1: not a call
 }
 
 TEST_F(Tools_Test, BreakStopsAtOnceAndPokedMemoryTakesEffect) {

@@ -115,6 +115,7 @@ TEST(Data_Access_Test, OpcodesByTheirBusAccesses) {
     const Case cases[] = {
         {0x8D, Access_Write},  // STA abs
         {0x86, Access_Write},  // STX zp
+        {0x8C, Access_Write},  // STY abs
         {0x91, Access_Write},  // STA (zp),Y
         {0xAD, Access_Read},   // LDA abs
         {0x2C, Access_Read},   // BIT abs

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +90,29 @@ TEST_F(Tools_Window_Test, ListingShowsTheLabelsFoundBesideTheCartridge) {
     form->Code_Goto->setText("nowhere");
     QTest::keyClick(form->Code_Goto, Qt::Key_Return);
     EXPECT_NE(S(form->Message->text()).find("Go to: \"nowhere\" is neither"), std::string::npos);
+    // The wheel moves by whole instructions, back onto the same ones.
+    const int32_t first = form->Code->item(0)->data(Qt::UserRole).toInt();
+    auto wheel = [&](int notch) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120 * notch), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(form->Code->viewport(), &e);
+    };
+    wheel(-1);
+    const int32_t down = form->Code->item(0)->data(Qt::UserRole).toInt();
+    EXPECT_GT(down, first);
+    EXPECT_EQ(down, [&] { int32_t a = first; for (const auto& r : Disassembly(first, 3, Tools.Labels)) a += r.Length; return a; }());
+    wheel(1);
+    EXPECT_EQ(form->Code->item(0)->data(Qt::UserRole).toInt(), first);
+
+    // A label file chosen by hand that cannot be parsed is named by file and line.
+    const std::string bad = (dir / "mine.lbl").string();
+    std::ofstream(bad) << "al 00C000 .reset\nal nonsense\n";
+    form->Load_Labels_From(QString::fromStdString(bad));
+    EXPECT_NE(S(form->Message->text()).find(bad + ":2: not a label line"), std::string::npos) << S(form->Message->text());
+    EXPECT_TRUE(Tools.Labels.Empty());
+    form->Load_Labels_From(QString::fromStdString((dir / "demo.dbg").string()));
+    EXPECT_FALSE(Tools.Labels.Empty());
+
     // The step keys are in the menu, and none is one the main window already takes.
     EXPECT_EQ(S(form->Step_Over->shortcut().toString()), "F6");
     EXPECT_EQ(S(form->Step_Out->shortcut().toString()), "Shift+F6");
