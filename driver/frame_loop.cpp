@@ -16,6 +16,7 @@ Loop_Position Loop_At;
 bool Loop_Resume = false;
 long Loop_Entries = 0;
 void (*Pass_Hook)() = nullptr;
+void (*Loop_Stop_Hook)() = nullptr;
 
 namespace {
 
@@ -141,6 +142,7 @@ void Frame_Loop() {
     Paused_Mid_Run = NES.Emu_Paused && !NES.CPU_Fault;
     NES.Emu_Running = false;
     NES.Loop_Active = false;
+    if (Loop_Stop_Hook) Loop_Stop_Hook();
 }
 
 void Frame_Advance() {
@@ -159,4 +161,5 @@ void Frame_Advance() {
     // A command inside (Pause releasing the pause, Reset) asked for the loop afresh.
     if (e == Pass_End::Restart) return Frame_Loop();
     Paused_Mid_Run = !NES.CPU_Fault;
+    if (Loop_Stop_Hook) Loop_Stop_Hook();
 }

@@ -43,6 +43,10 @@ extern long Loop_Entries;
 // recordings and rewind act there, where nothing of a pass is half done.
 extern void (*Pass_Hook)();
 
+// When set, called once the loop has stopped (no loop runs any more), at the boundary after its
+// last pass: what waited for a boundary is done there.
+extern void (*Loop_Stop_Hook)();
+
 // Runs passes until paused or a fatal condition; called while running, it asks the running loop
 // to start afresh instead of nesting a second one.
 void Frame_Loop();

@@ -138,10 +138,22 @@ void At_Boundary() {
     if (Playing) Play_Pass();
     The_History.At_Pass();
     if (Recording_Asked) Begin_Recording();
+    if (Stop_Asked) {
+        Stop_Asked = false;
+        if (Recorder.active) Write_Recording();
+    }
     if (Recorder.active && !The_History.Rewinding()) {
         Recorder.At_Pass();
         if (!Recorder.active) Write_Recording();
     }
+}
+
+// The loop stopped with requests still waiting for a boundary: this is the boundary.
+void At_Stop() {
+    if (!Save_Path.empty()) Save_Now(std::exchange(Save_Path, ""));
+    if (!Load_Path.empty()) Load_Now(std::exchange(Load_Path, ""));
+    if (Play_Asked) Begin_Playing();
+    if (Recording_Asked) Begin_Recording();
     if (Stop_Asked) {
         Stop_Asked = false;
         if (Recorder.active) Write_Recording();
@@ -150,7 +162,15 @@ void At_Boundary() {
 
 }  // namespace
 
-void Install_Time_Control() { Pass_Hook = At_Boundary; }
+void Install_Time_Control() {
+    Pass_Hook = At_Boundary;
+    Loop_Stop_Hook = At_Stop;
+}
+
+void Finish_Recording() {
+    Recording_Asked = Stop_Asked = false;
+    if (Recorder.active) Write_Recording();
+}
 
 int Current_Slot() { return Slot; }
 void Select_Slot(int slot) {

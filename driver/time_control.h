@@ -26,6 +26,8 @@ void Request_Load_State(const std::string& path);
 void Start_Recording(const std::string& path);
 void Stop_Recording();
 bool Recording_Active();
+// Writes a recording in progress at once, ending where the machine stands: the program ends.
+void Finish_Recording();
 
 // Plays a recording that starts from a state: the joypad and frame skip follow it until its
 // end, when the game pauses; a pause, a Reset or a load ends it early.

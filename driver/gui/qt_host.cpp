@@ -12,6 +12,7 @@
 #include "core/console.h"
 #include "driver/gui/input_keys.h"
 #include "driver/gui/main_window.h"
+#include "driver/time_control.h"
 #include "driver/input_options.h"
 #include "driver/gui/screen_view.h"
 #include "driver/gui/debugger_tools_window.h"
@@ -141,6 +142,7 @@ void Qt_Host::Fatal(const std::string& text, const std::string& title) {
 }
 
 void Qt_Host::End_Process() {
+    Finish_Recording();  // a recording in progress is not lost with the window
     if (On_End) {
         On_End();
         return;

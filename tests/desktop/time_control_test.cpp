@@ -221,6 +221,34 @@ TEST_F(Time_Control_Test, SlotsLoadingWhilePausedAndBadFiles) {
     EXPECT_TRUE(Save_State() == before);
 }
 
+// Opening the debugger ends the recording there, with the reason; what came before is kept
+// and replays.
+TEST_F(Time_Control_Test, TheDebuggerEndsARecordingWithItsReason) {
+    const std::string rec = (dir / "cut.m32input").string();
+    Choose_Time_File = [rec](QWidget*, const QString&, const QString&, bool) { return QString::fromStdString(rec); };
+    Session({{100, [&] { Item("Record Input...")->trigger(); }},
+             {150, [&] { Key(Qt::Key_Z, true); }},
+             {150, [&] {
+                  Cmd_Debugger();
+                  NES.Debug_Cmd = Debug_Run;
+              }},
+             {150, [&] { window->mnuPause->trigger(); }}});
+    Cmd_Debugger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The recording stopped here, since the debugger runs the game an instruction at a time",
+                             0),
+              0u)
+        << boxes[0];
+    EXPECT_FALSE(Recording_Active());
+    const std::string text = Slurp(rec);
+    EXPECT_NE(text.find(":A\n"), std::string::npos);
+    EXPECT_NE(text.find(" end\n"), std::string::npos);
+    const Process_Result r = Run_Process({MIRTAL32_EXE, "--headless", MIRTAL_DEMO_ROM, "--ini",
+                                          (dir / "h.ini").string(), "--replay", rec},
+                                         dir.string(), std::chrono::seconds(60));
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // Held for a while, Backspace takes the game back about as many frames as it was held.
 TEST_F(Time_Control_Test, BackspaceHeldRewinds) {
     window->mnuLimitSpeed->setChecked(true);
