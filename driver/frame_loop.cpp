@@ -17,10 +17,19 @@ bool Loop_Resume = false;
 long Loop_Entries = 0;
 void (*Pass_Hook)() = nullptr;
 void (*Loop_Stop_Hook)() = nullptr;
+void (*Frame_Hook)() = nullptr;
 
 namespace {
 
 bool Paused_Mid_Run = false;  // the last loop ended on a pause, and nothing has run since
+
+// A pass of Frame_Loop or Frame_Advance, with the hooks at its boundaries.
+Pass_End Hooked_Pass(Loop_Position& L) {
+    if (Pass_Hook) Pass_Hook();
+    const Pass_End e = Run_Pass(L);
+    if (Frame_Hook && L.Scanline == VBlank_End_Line && e != Pass_End::Restart && !NES.CPU_Fault) Frame_Hook();
+    return e;
+}
 
 void Enter(Loop_Position& L) {
     NES.Menu_Start_Enabled = false;
@@ -134,10 +143,8 @@ void Frame_Loop() {
     do {
         NES.Loop_Restart = false;
         Enter(L);
-        do {
-            if (Pass_Hook) Pass_Hook();
-            e = Run_Pass(L);
-        } while (e == Pass_End::Go_On);
+        do e = Hooked_Pass(L);
+        while (e == Pass_End::Go_On);
     } while (e == Pass_End::Restart);
     Paused_Mid_Run = NES.Emu_Paused && !NES.CPU_Fault;
     NES.Emu_Running = false;
@@ -152,10 +159,7 @@ void Frame_Advance() {
     NES.Emu_Running = true;
     // The passes end on the pause, which stays set: only a fault or a restart ends them early.
     Pass_End e = Pass_End::Go_On;
-    for (int i = 0; i < Slices_Per_Frame && !NES.CPU_Fault && e != Pass_End::Restart; ++i) {
-        if (Pass_Hook) Pass_Hook();
-        e = Run_Pass(Loop_At);
-    }
+    for (int i = 0; i < Slices_Per_Frame && !NES.CPU_Fault && e != Pass_End::Restart; ++i) e = Hooked_Pass(Loop_At);
     NES.Emu_Running = false;
     NES.Loop_Active = false;
     // A command inside (Pause releasing the pause, Reset) asked for the loop afresh.

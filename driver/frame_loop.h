@@ -47,6 +47,10 @@ extern void (*Pass_Hook)();
 // last pass: what waited for a boundary is done there.
 extern void (*Loop_Stop_Hook)();
 
+// When set, called at the pass boundary after the pass that begins each frame, the one that
+// draws it when the frame skip lets it (run-ahead).
+extern void (*Frame_Hook)();
+
 // Runs passes until paused or a fatal condition; called while running, it asks the running loop
 // to start afresh instead of nesting a second one.
 void Frame_Loop();

@@ -23,7 +23,9 @@
 #include "driver/debugger_tools.h"
 #include "driver/frame_loop.h"
 #include "driver/input_recording.h"
+#include "driver/input_options.h"
 #include "driver/png_writer.h"
+#include "driver/run_ahead.h"
 #include "driver/save_state.h"
 #include "ui/settings.h"
 #include "ui/user_files.h"
@@ -34,7 +36,7 @@ namespace {
 constexpr const char* Usage =
     "usage: mirtal32 --headless ROM [--frames N] [--frame-skip N] [--keys SCRIPT] [--start-pc HEX]\n"
     "                [--trace FILE] [--screenshot FILE.png] [--ini FILE]\n"
-    "                [--load-state FILE] [--save-state FILE] [--replay FILE]\n"
+    "                [--load-state FILE] [--save-state FILE] [--replay FILE] [--run-ahead N]\n"
     "                [--break ADDR]... [--labels FILE]\n"
     "       --keys takes FRAME[.PASS]:BUTTONS entries, or @FILE\n";
 
@@ -45,6 +47,7 @@ struct Options {
     long frames = 600;
     bool frames_given = false;
     int frame_skip = 1;
+    int run_ahead = 0;
     std::vector<Input_Event> keys;
     std::string replay;
     std::optional<int32_t> start_pc;
@@ -102,13 +105,14 @@ Options Parse(int argc, char** argv) {
         static const char* const valued[] = {"--frames", "--frame-skip", "--keys",      "--start-pc",
                                              "--trace",  "--screenshot", "--ini",
                                              "--load-state", "--save-state", "--replay",
-                                             "--break",      "--labels"};
+                                             "--break",      "--labels", "--run-ahead"};
         if (std::find(std::begin(valued), std::end(valued), arg) == std::end(valued))
             throw Usage_Error{"unknown option " + arg};
         if (i + 1 >= argc) throw Usage_Error{arg + " needs a value"};
         const std::string value = argv[++i];
         if (arg == "--frames") o.frames = Number(value, 1, Max_Frames, "--frames"), o.frames_given = true;
         else if (arg == "--frame-skip") o.frame_skip = int(Number(value, 0, 20, "--frame-skip"));
+        else if (arg == "--run-ahead") o.run_ahead = int(Number(value, 0, Max_Run_Ahead, "--run-ahead"));
         else if (arg == "--keys") o.keys = Key_Script(value);
         else if (arg == "--start-pc") o.start_pc = Hex_Address(value);
         else if (arg == "--trace") o.trace = value;
@@ -165,6 +169,7 @@ struct Run_Scope {
         Trace_Hook = nullptr;
         Pass_Hook = nullptr;
         Tools = Debugger_Tools{};
+        Set_Run_Ahead(0);
         INI_Path = ini;
     }
 };
@@ -265,6 +270,7 @@ int Run(const Options& o) {
         Tools.Cmd = Tools_Cmd::End;
         NES.Emu_Paused = true;
     };
+    Set_Run_Ahead(o.run_ahead);
 
     const auto t0 = std::chrono::steady_clock::now();
     Cmd_Start();
@@ -289,7 +295,7 @@ int Run(const Options& o) {
         std::printf("break=%s frame=%ld\n", Hex4(uint32_t(Tools.Last_Stop.PC)).c_str(), *hit_pass / Slices_Per_Frame);
         passes = *hit_pass;
     }
-    if (!o.screenshot.empty() && !Write_PNG(o.screenshot, Screen.Pant[1])) {
+    if (!o.screenshot.empty() && !Write_PNG(o.screenshot, Shown_Front())) {
         std::fprintf(stderr, "mirtal32: cannot write the screenshot %s\n", o.screenshot.c_str());
         return 2;
     }

@@ -2,6 +2,7 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -69,14 +70,13 @@ void Region(Archive& a, Surface& s, int w, int h) {
 void Halved(Archive& a, Surface& s) {
     uint32_t row[Screen_Width];
     for (int y = 0; y < Screen_Height; ++y) {
+        uint32_t* top = &s.at(0, 2 * y);
         if (a.mode == Archive::Write)
-            for (int x = 0; x < Screen_Width; ++x) row[x] = s.at(2 * x, 2 * y);
+            for (int x = 0; x < Screen_Width; ++x) row[x] = top[2 * x];
         a.Raw(row, sizeof row);
         if (a.mode != Archive::Read) continue;
-        for (int x = 0; x < Screen_Width; ++x) {
-            s.at(2 * x, 2 * y) = s.at(2 * x + 1, 2 * y) = row[x];
-            s.at(2 * x, 2 * y + 1) = s.at(2 * x + 1, 2 * y + 1) = row[x];
-        }
+        for (int x = 0; x < Screen_Width; ++x) top[2 * x] = top[2 * x + 1] = row[x];
+        std::copy(top, top + 2 * Screen_Width, &s.at(0, 2 * y + 1));
     }
 }
 

@@ -12,11 +12,13 @@
 #include "driver/gui/key_names.h"
 #include "driver/gui/main_window.h"
 #include "driver/input_options.h"
+#include "driver/run_ahead.h"
 
 void Start_Input() {
     Joypad_Keys = Read_Key_Map();
     Joypad_Buttons = Read_Controller_Map();
     Input = Read_Input_Options();
+    Set_Run_Ahead(Input.Run_Ahead);
     Add_Input_Options();
     Controllers_Start();
 }

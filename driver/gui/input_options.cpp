@@ -8,6 +8,7 @@
 #include "driver/gui/controls_page.h"
 #include "driver/gui/key_names.h"
 #include "driver/input_options.h"
+#include "driver/run_ahead.h"
 #include "ui/gui/options_dialog.h"
 
 namespace {
@@ -40,6 +41,7 @@ void Save(Options_Form* form) {
     if (o.Pause_On_Focus_Loss != stored.Pause_On_Focus_Loss || o.Run_Ahead != stored.Run_Ahead)
         Write_Input_Options(o);
     Input = o;
+    Set_Run_Ahead(o.Run_Ahead);
     const Controls_Page* page = Controls_Of(form);
     if (page->Keys() != Read_Key_Map()) Write_Key_Map(page->Keys());
     if (page->Buttons() != Read_Controller_Map()) Write_Controller_Map(page->Buttons());

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRegion>
 
+#include "driver/run_ahead.h"
 #include "video/video_state.h"
 
 namespace {
@@ -66,9 +67,10 @@ void Screen_View::Repaint_Pending() {
     since_repaint_.restart();
 }
 
-// Wraps the surface's pixels without copying; wrapped again only if its buffer moved.
+// Wraps the surface's pixels without copying; wrapped again only if its buffer moved (or
+// run-ahead began or ended showing its own).
 const QImage& Screen_View::Front() {
-    Surface& s = Screen.Pant[1];
+    const Surface& s = Shown_Front();
     const uchar* pixels = reinterpret_cast<const uchar*>(s.pixels.data());
     if (front_.constBits() != pixels || front_.width() != s.width || front_.height() != s.height)
         front_ = QImage(pixels, s.width, s.height, s.width * 4, QImage::Format_RGB32);

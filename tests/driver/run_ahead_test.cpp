@@ -1,0 +1,65 @@
+// Run-ahead through the runner: the picture shown at frame F is a plain run's picture of frame
+// F+N while the keys hold still, and the real frames' trace is a plain run's whatever the keys do.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/headless.h"
+#include "driver/run_ahead.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Run_Result {
+    std::string picture, trace;
+};
+
+// `mirtal32 --headless demo.nes --frames F --keys KEYS [--frame-skip S] [--run-ahead N]`
+Run_Result Headless(int frames, const std::string& keys, int skip, int ahead) {
+    const std::string dir = ::testing::TempDir();
+    const std::string png = dir + "run_ahead.png", trace = dir + "run_ahead.trace", ini = dir + "run_ahead.ini";
+    std::vector<std::string> args{"mirtal32",   "--headless", MIRTAL_DEMO_ROM, "--frames",     std::to_string(frames),
+                                  "--keys",     keys,         "--frame-skip",  std::to_string(skip),
+                                  "--trace",    trace,        "--screenshot",  png,
+                                  "--ini",      ini,          "--run-ahead",   std::to_string(ahead)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(Headless_Main(int(argv.size()), argv.data()), 0);
+    return {Read(png), Read(trace)};
+}
+
+TEST(Run_Ahead, ShowsTheFrameAheadAndLeavesTheRealFramesAlone) {
+    struct Case {
+        int frames, ahead, skip;
+        const char* keys;
+        bool keys_still;  // from frame F to F+N
+    } cases[] = {
+        {30, 1, 1, "0:Right+B", true},
+        {75, 2, 1, "0:Right 40:Down+A", true},
+        {60, 1, 3, "0:Left", true},      // no frame drawn in between: the same picture
+        {62, 2, 3, "0:Left", true},
+        {50, 2, 1, "0:Right 49.5:Up", false},  // the keys change in the frames run ahead
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.ahead) + " ahead, skip " +
+                     std::to_string(c.skip) + ", keys " + c.keys);
+        const Run_Result ahead = Headless(c.frames, c.keys, c.skip, c.ahead);
+        const Run_Result plain = Headless(c.frames, c.keys, c.skip, 0);
+        const Run_Result later = Headless(c.frames + c.ahead, c.keys, c.skip, 0);
+        ASSERT_FALSE(plain.trace.empty());
+        EXPECT_TRUE(ahead.trace == plain.trace) << "the real frames ran as in a plain run";
+        if (c.keys_still) EXPECT_TRUE(ahead.picture == later.picture) << "the picture of frame F+N";
+        else EXPECT_FALSE(ahead.picture == later.picture) << "run ahead with the keys of frame F";
+        if (c.skip == 1) EXPECT_FALSE(ahead.picture == plain.picture) << "the demo moves every frame";
+    }
+    EXPECT_EQ(Run_Ahead_Frames(), 0) << "a run leaves it off";
+}
+
+}  // namespace
