@@ -51,7 +51,7 @@ TEST(Controller_Map, ChangesJoinTheKeyboardsBits) {
 }
 
 TEST(Controller_Map, SettingsRoundTripAndBadValues) {
-    const std::string ini = ::testing::TempDir() + "controller_map_test.ini";
+    const std::string ini = ::testing::TempDir() + "controller_map_test_" + std::to_string(getpid()) + ".ini";
     const std::string saved = INI_Path;
     INI_Path = ini;
     std::remove(ini.c_str());

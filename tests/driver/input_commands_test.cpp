@@ -1,6 +1,8 @@
 // Frame advance against the headless runner, and the pause while the program is inactive.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 namespace {
 
 const std::string Rom = MIRTAL_DEMO_ROM;
+// Files of this process only: suites run side by side.
+const std::string Files = ::testing::TempDir() + "input_commands_test_" + std::to_string(getpid());
 
 long Instructions = 0;
 void Count_Instruction() { ++Instructions; }
@@ -57,8 +61,7 @@ long Lines(const std::string& path) {
 Snapshot Headless(int frames) {
     NES = Machine_State{};
     Screen = Video_State{};
-    const std::string ini = ::testing::TempDir() + "input_commands_test.ini";
-    const std::string trace = ::testing::TempDir() + "input_commands_test.trace";
+    const std::string ini = Files + ".ini", trace = Files + ".trace";
     std::remove(ini.c_str());
     std::vector<std::string> args{"mirtal32", "--headless", Rom,       "--frames", std::to_string(frames),
                                   "--keys",   "0:Right+B",  "--trace", trace,      "--ini", ini};
@@ -77,7 +80,7 @@ struct Input_Commands_Test : ::testing::Test {
         NES = Machine_State{};
         Screen = Video_State{};
         The_Host = &host;
-        INI_Path = ::testing::TempDir() + "input_commands_test.ini";
+        INI_Path = Files + ".ini";
         std::remove(INI_Path.c_str());
         host.on_yield = [this](Yield_Point where) {
             if (where == Yield_Point::Slice && slices++ == pause_at) Cmd_Pause();

@@ -2,6 +2,8 @@
 // F+N while the keys hold still, and the real frames' trace is a plain run's whatever the keys do.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,8 +25,8 @@ struct Run_Result {
 
 // `mirtal32 --headless demo.nes --frames F --keys KEYS [--frame-skip S] [--run-ahead N]`
 Run_Result Headless(int frames, const std::string& keys, int skip, int ahead) {
-    const std::string dir = ::testing::TempDir();
-    const std::string png = dir + "run_ahead.png", trace = dir + "run_ahead.trace", ini = dir + "run_ahead.ini";
+    const std::string files = ::testing::TempDir() + "run_ahead_test_" + std::to_string(getpid());  // this process's
+    const std::string png = files + ".png", trace = files + ".trace", ini = files + ".ini";
     std::vector<std::string> args{"mirtal32",   "--headless", MIRTAL_DEMO_ROM, "--frames",     std::to_string(frames),
                                   "--keys",     keys,         "--frame-skip",  std::to_string(skip),
                                   "--trace",    trace,        "--screenshot",  png,
