@@ -609,9 +609,26 @@ namespace {
 // a file that is gone is greyed, one gone since the menu showed is dropped with a message;
 // choosing one opens and starts it as a confirmed Open does.
 TEST_F(Main_Window_Test, RecentCartridgesAndDroppedFilesOpenAsAConfirmedOpen) {
+    // Once a game runs, notes which and pauses it; whatever the machine's load, no loop is left.
+    std::string running;
+    auto pause_when_running = [&] {
+        running.clear();
+        auto* poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, [&running, poll] {
+            if (!NES.Emu_Running) return;
+            running = NES.ROM_File;
+            NES.Emu_Paused = true;
+            poll->deleteLater();
+        });
+        poll->start(20);
+    };
     for (const char* name : {"first.nes", "second.nes", "third.nes"}) Cartridge(name);
-    While_Modal([&](QWidget* m) { Browse(m, dir.path, "first.nes", true); });
-    Run(window->mnuOpen, [] { NES.Emu_Paused = true; });
+    While_Modal([&](QWidget* m) {
+        Browse(m, dir.path, "first.nes", true);
+        pause_when_running();
+    });
+    window->mnuOpen->trigger();
+    EXPECT_EQ(running, "FIRST.NES");
 
     // Dropped: a folder is refused, a file opened and started.
     auto drag = [&](const fs::path& p) {
@@ -626,11 +643,7 @@ TEST_F(Main_Window_Test, RecentCartridgesAndDroppedFilesOpenAsAConfirmedOpen) {
         return enter.isAccepted();
     };
     EXPECT_FALSE(drag(dir.path));
-    std::string running;
-    QTimer::singleShot(200, [&] {
-        running = NES.Emu_Running ? NES.ROM_File : "none";
-        NES.Emu_Paused = true;
-    });
+    pause_when_running();
     EXPECT_TRUE(drag(dir / "second.nes"));
     EXPECT_TRUE(Wait_Until([&] { return !running.empty(); }));
     EXPECT_EQ(running, "SECOND.NES");
@@ -650,10 +663,8 @@ TEST_F(Main_Window_Test, RecentCartridgesAndDroppedFilesOpenAsAConfirmedOpen) {
     emit recent->aboutToShow();
     EXPECT_EQ(Outline(recent), "&1  " + third + " | &2  " + elsewhere + "~ | &3  " + second) << "greyed";
 
-    Run(recent->actions()[0], [&] {
-        running = NES.Emu_Running ? NES.ROM_File : "";
-        NES.Emu_Paused = true;
-    });
+    pause_when_running();
+    recent->actions()[0]->trigger();
     EXPECT_EQ(running, "THIRD.NES");
     EXPECT_EQ(Recent_Cartridges().front(), third);
 }
