@@ -249,6 +249,28 @@ TEST_F(Time_Control_Test, TheDebuggerEndsARecordingWithItsReason) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A rewind in a recording replays as a jump to where it was released: the same last picture.
+TEST_F(Time_Control_Test, ARewindInARecordingReplaysToTheSamePicture) {
+    const std::string rec = (dir / "rewound.m32input").string();
+    Choose_Time_File = [rec](QWidget*, const QString&, const QString&, bool) { return QString::fromStdString(rec); };
+    Session({{100, [&] { Item("Record Input...")->trigger(); }},
+             {400, [&] { Key(Qt::Key_Right, true); }},
+             {200, [&] { Key(Qt::Key_Backspace, true); }},
+             {250, [&] { Key(Qt::Key_Backspace, false); }},
+             {90, [&] { Key(Qt::Key_Z, true); }},
+             {130, [&] { window->mnuPause->trigger(); }},
+             {20, [&] { Item("Stop Recording")->trigger(); }}});
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const Process_Result r = Run_Process({MIRTAL32_EXE, "--headless", MIRTAL_DEMO_ROM, "--ini",
+                                          (dir / "h.ini").string(), "--replay", rec, "--screenshot",
+                                          (dir / "s.png").string()},
+                                         dir.string(), std::chrono::seconds(60));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PNG_Image png = Read_PNG((dir / "s.png").string());
+    ASSERT_EQ(png.error, "");
+    EXPECT_TRUE(png.pixels == Screen.Pant[1].pixels) << "the pictures differ";
+}
+
 // Held for a while, Backspace takes the game back about as many frames as it was held.
 TEST_F(Time_Control_Test, BackspaceHeldRewinds) {
     window->mnuLimitSpeed->setChecked(true);

@@ -11,6 +11,7 @@
 
 #include "tests/support/ines_image.h"
 #include "tests/support/nestest_log.h"
+#include "tests/support/pad_reader.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_process.h"
 #include "tests/support/test_files.h"
@@ -22,21 +23,6 @@ const std::string Shared = MIRTAL_SHARED_DIR;
 
 using Result = Process_Result;
 const auto Lines = Lines_Of;
-
-// Reset at $8000 turns the NMI on and waits; the NMI at $9000 strobes the joypad and reads
-// its eight buttons; $8100 holds an undefined opcode. One program page, seen at $8000 and
-// $C000, and an empty character page.
-Ines_Image Pad_Reader() {
-    Ines_Image c;
-    c.Fill_PRG(0xEA);
-    c.Code(0x8000, {0xA9, 0x80, 0x8D, 0x00, 0x20, 0x4C, 0x05, 0x80});
-    c.Code(0x9000, {0xA9, 0x01, 0x8D, 0x16, 0x40, 0xA9, 0x00, 0x8D, 0x16, 0x40});
-    for (int i = 0; i < 8; ++i) c.Code(0x900A + 3 * i, {0xAD, 0x16, 0x40});
-    c.Code(0x9022, {0x40});
-    c.Code(0x8100, {0x02});
-    c.Vectors(0x9000, 0x8000, 0x8000);
-    return c;
-}
 
 struct Headless_Test : ::testing::Test {
     Temp_Dir dir{"mirtal32-headless"};

@@ -12,25 +12,13 @@
 #include "driver/save_state.h"
 #include "driver_fixture.h"
 #include "tests/support/ines_image.h"
+#include "tests/support/pad_reader.h"
 #include "tests/support/run_process.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Reset at $8000 turns the NMI on and waits; the NMI (in pass 28 of each frame) strobes the
-// joypad and reads its eight buttons into $00..$07, then stores their sum in $10 + frame.
-Ines_Image Pad_Reader() {
-    Ines_Image c;
-    c.Fill_PRG(0xEA);
-    c.Code(0x8000, {0xA9, 0x80, 0x8D, 0x00, 0x20, 0x4C, 0x05, 0x80});
-    c.Code(0x9000, {0xA9, 0x01, 0x8D, 0x16, 0x40, 0xA9, 0x00, 0x8D, 0x16, 0x40});
-    for (int i = 0; i < 8; ++i) c.Code(0x900A + 3 * i, {0xAD, 0x16, 0x40});
-    c.Code(0x9022, {0x40});
-    c.Vectors(0x9000, 0x8000, 0x8000);
-    return c;
-}
 
 struct Recording_Test : ::testing::Test {
     Temp_Dir dir{"mirtal32-recordings"};
