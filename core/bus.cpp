@@ -99,3 +99,14 @@ void Bus_Write(int32_t addr, uint8_t value) {
     else if (addr == 0x4016) NES.Pad_Shift = 1;              // joypad strobe, whatever the value
     // Everything else, the cartridge area included, is read-only or absent.
 }
+
+// The same decoding as Bus_Read and Bus_Write, a page at a time.
+constinit const Bus_Page_Map Plain_Pages = [] {
+    Bus_Page_Map m{};
+    uint8_t* const mem = NES.CPU_Mem.data();
+    for (int page = 0; page < 256; ++page) {
+        if (page < 0x20) m.read[page] = m.write[page] = mem + 256 * (page & 7);
+        else if (page >= 0x50) m.read[page] = mem + 256 * page;
+    }
+    return m;
+}();

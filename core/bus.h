@@ -1,5 +1,6 @@
 #pragma once
 // The CPU's data accesses: RAM, PPU ports, sprite DMA, joypad and cartridge.
+#include <array>
 #include <cstdint>
 
 // The byte the CPU reads at addr; reading a port has its effect (status clears, the data port
@@ -8,3 +9,12 @@ uint8_t Bus_Read(int32_t addr);
 // A CPU write: RAM, a PPU port, sprite DMA ($4014) or the joypad strobe; the cartridge area
 // ignores writes.
 void Bus_Write(int32_t addr, uint8_t value);
+
+// The 256-byte pages where an access is plain memory: a read (write) of addr there is the same
+// as reading (writing) read[addr >> 8][addr & 0xFF], so the interpreter takes it without a call.
+// Null where an access has effects or is refused (ports, writes to the cartridge).
+struct Bus_Page_Map {
+    std::array<const uint8_t*, 256> read;
+    std::array<uint8_t*, 256> write;
+};
+extern const Bus_Page_Map Plain_Pages;

@@ -1,5 +1,6 @@
 #include "core/cpu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -72,36 +73,36 @@ uint8_t DEC(uint8_t m, bool&) { return m - 1; }
 // go back to NES before anything outside the interpreter can look at them (a trace line, a
 // fatal message) and when the slice ends. The bus sees only addresses and values, except the
 // sprite DMA, which charges its cycles to NES.Cycle_Count: they are taken over after each write.
+// Watched (a trace hook is set): every instruction is seen before it runs and every data access
+// goes through the bus, with no shortcut; the plain run that the fast one must equal.
+template <bool Watched>
 struct Interpreter {
     uint8_t* const mem = NES.CPU_Mem.data();
     int32_t pc = NES.Reg_PC & 0xFFFF;  // it may have been set from outside without range checks
     uint8_t a = NES.Reg_A, x = NES.Reg_X, y = NES.Reg_Y, s = NES.Reg_S;
-    bool n = NES.Flag_N, v = NES.Flag_V, b = NES.Flag_B, d = NES.Flag_D;
-    bool i = NES.Flag_I, z = NES.Flag_Z, c = NES.Flag_C;
+    bool n = NES.Flag_N, z = NES.Flag_Z, c = NES.Flag_C;
     int32_t cycles = 0;
-    const int32_t idle_budget;  // see Idle_Turns
-    uint8_t op = NES.Cur_Opcode;
-    int32_t ea = NES.Eff_Addr;
-    int16_t operand = NES.Operand;
+    const int32_t budget;
+    // The rarer flags and the work values stay in NES: with them in the host's registers as
+    // well, the compiler keeps even pc and the cycle count in memory.
+    bool &v = NES.Flag_V, &b = NES.Flag_B, &d = NES.Flag_D, &i = NES.Flag_I;
+    uint8_t& op = NES.Cur_Opcode;
+    int32_t& ea = NES.Eff_Addr;
+    int16_t& operand = NES.Operand;
 
-    explicit Interpreter(int32_t skip_budget) : idle_budget(skip_budget) {}
+    explicit Interpreter(int32_t slice_budget) : budget(slice_budget) {}
 
     ALWAYS_INLINE void Store() const {
         NES.Reg_PC = pc;
         NES.Reg_A = a, NES.Reg_X = x, NES.Reg_Y = y, NES.Reg_S = s;
-        NES.Flag_N = n, NES.Flag_V = v, NES.Flag_B = b, NES.Flag_D = d;
-        NES.Flag_I = i, NES.Flag_Z = z, NES.Flag_C = c;
+        NES.Flag_N = n, NES.Flag_Z = z, NES.Flag_C = c;
         NES.Cycle_Count = cycles;
-        NES.Cur_Opcode = op;
-        NES.Eff_Addr = ea;
-        NES.Operand = operand;
     }
     // After a trace line: whatever the hook left is what runs on.
     ALWAYS_INLINE void Reload() {
         pc = NES.Reg_PC & 0xFFFF;
         a = NES.Reg_A, x = NES.Reg_X, y = NES.Reg_Y, s = NES.Reg_S;
-        n = NES.Flag_N, v = NES.Flag_V, b = NES.Flag_B, d = NES.Flag_D;
-        i = NES.Flag_I, z = NES.Flag_Z, c = NES.Flag_C;
+        n = NES.Flag_N, z = NES.Flag_Z, c = NES.Flag_C;
         cycles = NES.Cycle_Count;
         NES.Cycle_Count = 0;
     }
@@ -111,13 +112,26 @@ struct Interpreter {
     ALWAYS_INLINE void Push(uint8_t value) { Stack_Push(mem, s, value); }
     ALWAYS_INLINE uint8_t Pull() { return Stack_Pull(mem, s); }
 
+    // Plain memory is read and written in place; the rest through the bus (see Plain_Pages).
     ALWAYS_INLINE void Write(int32_t addr, uint8_t value) {
+        if constexpr (!Watched) {
+            if (uint8_t* page = Plain_Pages.write[addr >> 8]) [[likely]] {
+                page[addr & 0xFF] = value;
+                return;
+            }
+        }
         Bus_Write(addr, value);
         cycles += NES.Cycle_Count;
         NES.Cycle_Count = 0;
     }
+    ALWAYS_INLINE uint8_t Read(int32_t addr) {
+        if constexpr (!Watched) {
+            if (const uint8_t* page = Plain_Pages.read[addr >> 8]) [[likely]] return page[addr & 0xFF];
+        }
+        return Bus_Read(addr);
+    }
     ALWAYS_INLINE uint8_t Read_Operand() {
-        const uint8_t m = Bus_Read(ea);
+        const uint8_t m = Read(ea);
         operand = m;
         return m;
     }
@@ -176,34 +190,56 @@ struct Interpreter {
     }
 
     // A program that waits for the next interrupt spins in a loop that changes nothing: a JMP
-    // to itself, or a read of RAM and a branch back to that read. Nothing outside the CPU moves
-    // within a slice, so each further turn repeats the last one exactly, and the turns that
-    // still fit in the budget are charged at once instead of run one by one: the same
-    // registers, memory and cycle count as running them. `first` is what a turn costs before
-    // the point where the loop condition is tested again (not while tracing: idle_budget is
-    // then below any count).
+    // or a taken branch to itself, or a read of RAM and a branch back to that read. Nothing
+    // outside the CPU moves within a slice, so each further turn repeats the last one exactly,
+    // and the turns that still fit in the budget are charged at once instead of run one by
+    // one: the same registers, memory and cycle count as running them. `first` is what a turn
+    // costs before the point where the loop condition is tested again (not while watched).
     ALWAYS_INLINE void Idle_Turns(int32_t first, int32_t turn) {
-        if (cycles + first <= idle_budget) cycles += ((idle_budget - cycles - first) / turn + 1) * turn;
+        if constexpr (Watched) return;
+        if (cycles + first <= budget) cycles += ((budget - cycles - first) / turn + 1) * turn;
     }
     // After a read at pc - length, with its flags set: is the next instruction a taken branch
     // back to it?
-    template <int Length>
+    template <uint8_t Op, int Length>
     ALWAYS_INLINE void Idle_Read_Loop() {
         const uint8_t next = mem[pc];
         if ((next & 0x1F) != 0x10 || mem[pc + 1] != uint8_t(-(Length + 2)) || ea >= 0x2000) return;
         const bool flag = next < 0x40 ? n : next < 0x80 ? v : next < 0xC0 ? c : z;
-        if (flag == bool(next & 0x20)) Idle_Turns(3, 3 + Opcode_Grid[op].Cycles);
+        if (flag == bool(next & 0x20)) Idle_Turns(3, 3 + Opcode_Grid[Op].Cycles);
     }
-    template <int16_t Mode>
+    template <uint8_t Op>
     ALWAYS_INLINE void After_Read() {
-        if constexpr (Mode == Addr_Zero_Page) Idle_Read_Loop<2>();
-        else if constexpr (Mode == Addr_Absolute) Idle_Read_Loop<3>();
+        if constexpr (Opcode_Grid[Op].Mode == Addr_Zero_Page) Idle_Read_Loop<Op, 2>();
+        else if constexpr (Opcode_Grid[Op].Mode == Addr_Absolute) Idle_Read_Loop<Op, 3>();
     }
 
+    template <uint8_t Op>
     ALWAYS_INLINE void Branch(bool taken) {
         if (!taken) return;
         pc = (pc + operand) & 0xFFFF;
         cycles += 1;
+        if (operand == -2) Idle_Turns(0, Opcode_Grid[Op].Cycles + 1);  // a branch to itself
+    }
+    // A delay loop: DEX or DEY and a BNE back to it. Its turns change only the counter and
+    // the flags it sets, so the ones that run whole within the budget and still branch back
+    // (all but the last) are charged at once, as Idle_Turns does. Here the BNE has just gone
+    // back, so the counter is not 0 and pc is at the DEX or DEY.
+    ALWAYS_INLINE void Countdown_Turns() {
+        if constexpr (Watched) return;
+        if (operand != -3) return;
+        if (mem[pc] == 0xCA) x = Countdown(x);
+        else if (mem[pc] == 0x88) y = Countdown(y);
+    }
+    ALWAYS_INLINE uint8_t Countdown(uint8_t counter) {  // (no reference: x and y stay in registers)
+        constexpr int32_t step = Opcode_Grid[0xCA].Cycles, turn = step + Opcode_Grid[0xD0].Cycles + 1;
+        static_assert(Opcode_Grid[0x88].Cycles == step);
+        if (cycles + step > budget) return counter;
+        const int32_t turns = std::min<int32_t>((budget - cycles - step) / turn + 1, counter - 1);
+        counter = uint8_t(counter - turns);
+        cycles += turns * turn;
+        n = counter & 0x80;
+        return counter;
     }
     ALWAYS_INLINE void Compare(uint8_t reg) {
         const int16_t diff = reg - Read_Operand();
@@ -245,7 +281,7 @@ struct Interpreter {
         if constexpr (Mode == Addr_Implied) {
             Transfer(a, Rule(a, c));
         } else {
-            const uint8_t value = Rule(Bus_Read(ea), c);
+            const uint8_t value = Rule(Read(ea), c);
             operand = value;
             Set_ZN(value);
             Write(ea, value);
@@ -321,9 +357,9 @@ struct Interpreter {
                 }
             }
             // Loads, stores and transfers
-            if constexpr (M == "LDA") Load(a), After_Read<Row.Mode>();
-            else if constexpr (M == "LDX") Load(x), After_Read<Row.Mode>();
-            else if constexpr (M == "LDY") Load(y), After_Read<Row.Mode>();
+            if constexpr (M == "LDA") Load(a), After_Read<Op>();
+            else if constexpr (M == "LDX") Load(x), After_Read<Op>();
+            else if constexpr (M == "LDY") Load(y), After_Read<Op>();
             else if constexpr (M == "STA") Write(ea, a);
             else if constexpr (M == "STX") Write(ea, x);
             else if constexpr (M == "STY") Write(ea, y);
@@ -345,10 +381,10 @@ struct Interpreter {
             else if constexpr (M == "EOR") Transfer(a, a ^ Read_Operand());
             else if constexpr (M == "ADC") ADC();
             else if constexpr (M == "SBC") SBC();
-            else if constexpr (M == "CMP") Compare(a), After_Read<Row.Mode>();
-            else if constexpr (M == "CPX") Compare(x), After_Read<Row.Mode>();
-            else if constexpr (M == "CPY") Compare(y), After_Read<Row.Mode>();
-            else if constexpr (M == "BIT") BIT(), After_Read<Row.Mode>();
+            else if constexpr (M == "CMP") Compare(a), After_Read<Op>();
+            else if constexpr (M == "CPX") Compare(x), After_Read<Op>();
+            else if constexpr (M == "CPY") Compare(y), After_Read<Op>();
+            else if constexpr (M == "BIT") BIT(), After_Read<Op>();
             else if constexpr (M == "TSB") TSB();
             // Shifts and rotates, on A (implied) or memory
             else if constexpr (M == "ASL") Modify<ASL, Row.Mode>();
@@ -356,14 +392,17 @@ struct Interpreter {
             else if constexpr (M == "ROL") Modify<ROL, Row.Mode>();
             else if constexpr (M == "ROR") Modify<ROR, Row.Mode>();
             // Branches, jumps and subroutines
-            else if constexpr (M == "BPL") Branch(!n);
-            else if constexpr (M == "BMI") Branch(n);
-            else if constexpr (M == "BVC") Branch(!v);
-            else if constexpr (M == "BVS") Branch(v);
-            else if constexpr (M == "BCC") Branch(!c);
-            else if constexpr (M == "BCS") Branch(c);
-            else if constexpr (M == "BNE") Branch(!z);
-            else if constexpr (M == "BEQ") Branch(z);
+            else if constexpr (M == "BPL") Branch<Op>(!n);
+            else if constexpr (M == "BMI") Branch<Op>(n);
+            else if constexpr (M == "BVC") Branch<Op>(!v);
+            else if constexpr (M == "BVS") Branch<Op>(v);
+            else if constexpr (M == "BCC") Branch<Op>(!c);
+            else if constexpr (M == "BCS") Branch<Op>(c);
+            else if constexpr (M == "BNE") {
+                Branch<Op>(!z);
+                if (!z) Countdown_Turns();
+            }
+            else if constexpr (M == "BEQ") Branch<Op>(z);
             else if constexpr (M == "JMP") {
                 if (Row.Mode == Addr_Absolute && ea + 3 == pc) Idle_Turns(0, 3);
                 pc = ea;
@@ -392,9 +431,8 @@ struct Interpreter {
 
     // Each opcode's case ends in a jump of its own to the next one's: the host's branch
     // predictor then learns which instruction tends to follow which.
-    template <bool Traced>
     [[gnu::noinline]] static void Run(int16_t budget) {
-        Interpreter cpu(Traced ? INT32_MIN : budget);
+        Interpreter cpu(budget);
 #define MIRTAL_ROW(X, h) X(h, 0) X(h, 1) X(h, 2) X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) \
     X(h, 8) X(h, 9) X(h, A) X(h, B) X(h, C) X(h, D) X(h, E) X(h, F)
 #define MIRTAL_GRID(X) MIRTAL_ROW(X, 0) MIRTAL_ROW(X, 1) MIRTAL_ROW(X, 2) MIRTAL_ROW(X, 3) \
@@ -404,7 +442,7 @@ struct Interpreter {
 #define MIRTAL_TARGET(h, l) &&Op_##h##l,
 #define MIRTAL_NEXT                                  \
     if (cpu.cycles > budget) goto Done;              \
-    if constexpr (Traced) {                          \
+    if constexpr (Watched) {                         \
         cpu.Store();                                 \
         Trace_Hook();                                \
         cpu.Reload();                                \
@@ -414,7 +452,7 @@ struct Interpreter {
     goto* Targets[cpu.op];
 #define MIRTAL_CASE(h, l)                            \
     Op_##h##l:                                       \
-    if (!cpu.Execute<0x##h##l>()) [[unlikely]] return; \
+    if (!cpu.template Execute<0x##h##l>()) [[unlikely]] return; \
     MIRTAL_NEXT
         static const void* const Targets[256] = {MIRTAL_GRID(MIRTAL_TARGET)};
         MIRTAL_NEXT
@@ -434,7 +472,7 @@ struct Interpreter {
 int16_t Run_CPU(int16_t budget) {
     NES.Cycle_Count = 0;
     if (NES.CPU_Fault) return budget;
-    if (Trace_Hook) Interpreter::Run<true>(budget);
-    else Interpreter::Run<false>(budget);
+    if (Trace_Hook) Interpreter<true>::Run(budget);
+    else Interpreter<false>::Run(budget);
     return static_cast<int16_t>(budget - NES.Cycle_Count);
 }

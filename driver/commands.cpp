@@ -47,6 +47,7 @@ bool Load_ROM() {
 // Blocks saved under the previous game's sprites must not be put back over the new one.
 bool Load_Confirmed() {
     Loop_Resume = false;
+    Catch_Up_Front();  // the back is cleared without marking its cells
     Clear(Screen.Pant[0]);
     const bool read = Load_ROM();
     Screen.Sprites_Drawn = false;

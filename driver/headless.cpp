@@ -29,6 +29,7 @@
 #include "driver/save_state.h"
 #include "ui/settings.h"
 #include "ui/user_files.h"
+#include "video/screens.h"
 #include "video/video_state.h"
 
 namespace {
@@ -236,6 +237,7 @@ int Run(const Options& o) {
     The_Host = &host;
     NES = Machine_State{};
     Screen = Video_State{};
+    Screen.Front_On_Demand = true;  // only the screenshot and a saved state look at it
     if (!o.ini.empty()) INI_Path = o.ini;
 
     Start_Up();
@@ -295,6 +297,7 @@ int Run(const Options& o) {
         std::printf("break=%s frame=%ld\n", Hex4(uint32_t(Tools.Last_Stop.PC)).c_str(), *hit_pass / Slices_Per_Frame);
         passes = *hit_pass;
     }
+    Catch_Up_Front();
     if (!o.screenshot.empty() && !Write_PNG(o.screenshot, Shown_Front())) {
         std::fprintf(stderr, "mirtal32: cannot write the screenshot %s\n", o.screenshot.c_str());
         return 2;

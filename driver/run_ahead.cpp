@@ -11,6 +11,7 @@
 #include "driver/frame_loop.h"
 #include "driver/input_options.h"
 #include "driver/save_state.h"
+#include "video/screens.h"
 #include "video/video_state.h"
 
 namespace {
@@ -65,6 +66,7 @@ void Look_Ahead() {
     Trace_Hook = nullptr;
     Loop_Position at = Loop_At;
     for (int i = 0; i < Frames * Slices_Per_Frame && !NES.CPU_Fault; ++i) Run_Pass(at);
+    Catch_Up_Front();
     std::array<uint8_t, Cell_Count> changed{};
     const int count = Copy_Changed_Cells(changed);
     Ahead_Valid = true;

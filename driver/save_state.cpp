@@ -12,6 +12,7 @@
 #include "core/machine_state.h"
 #include "driver/frame_loop.h"
 #include "ui/user_files.h"
+#include "video/screens.h"
 #include "video/video_state.h"
 
 static_assert(std::endian::native == std::endian::little, "states are written in little-endian order");
@@ -109,6 +110,7 @@ void Saved_Place(Archive& a, int16_t& v) {
 }
 
 void Picture(Archive& a) {
+    if (a.mode == Archive::Read) Screen.Front_Behind.reset();  // a state's front is up to date
     a.Range(Screen.Pant_Left, -4096, 4096), a.Range(Screen.Pant_Top, -4096, 4096);
     a.Range(Screen.Pant_Width, 0, Shown_Width), a.Range(Screen.Pant_Height, 0, Shown_Height);
     a(Screen.Redraw_All);
@@ -142,6 +144,7 @@ std::size_t Body_Size(bool tiles) {
 }
 
 void Take(std::vector<uint8_t>& out, bool tiles) {
+    Catch_Up_Front();
     out.resize(Body_Size(tiles));
     Archive a{Archive::Write, out.data()};
     Body(a, tiles);

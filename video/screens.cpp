@@ -16,7 +16,18 @@ void Set_Place() {
     Screen.Pant_Height = Shown_Height;
 }
 
+void Copy_Cell(int c, int r) {
+    Blit_Double(Screen.Pant[1], 2 * Cell_Size * c, 2 * Cell_Size * r, Screen.Pant[0], Cell_Size * c, Cell_Size * r,
+                Cell_Size, Cell_Size);
+}
+
 }  // namespace
+
+void Clear_Front_And_Back() {
+    Clear(Screen.Pant[0]);
+    Clear(Screen.Pant[1]);
+    Screen.Front_Behind.reset();
+}
 
 void Place_Screens() {
     Set_Place();
@@ -25,15 +36,13 @@ void Place_Screens() {
 
 void Setup_Screens() {
     Set_Place();
-    Clear(Screen.Pant[0]);
-    Clear(Screen.Pant[1]);
+    Clear_Front_And_Back();
     Screen.Redraw_All = true;
     The_Host->Front_Changed(true);
 }
 
 void Clear_Screens() {
-    Clear(Screen.Pant[0]);
-    Clear(Screen.Pant[1]);
+    Clear_Front_And_Back();
     Clear(Screen.Sprite);
     std::fill(NES.SPR_Mem.begin(), NES.SPR_Mem.end(), Sprite_Hidden_Y);
     Screen.Redraw_All = true;
@@ -46,11 +55,18 @@ void Present_Frame() {
     for (int c = 0; c < Cells_Across; ++c) {
         for (int r = 0; r < Cells_Down; ++r) {
             if (!Screen.Dirty_Map[c][r]) continue;
-            Blit_Double(Screen.Pant[1], 2 * Cell_Size * c, 2 * Cell_Size * r, Screen.Pant[0], Cell_Size * c,
-                        Cell_Size * r, Cell_Size, Cell_Size);
+            if (Screen.Front_On_Demand) Screen.Front_Behind.set(c + Cells_Across * r);
+            else Copy_Cell(c, r);
             Screen.Dirty_Map[c][r] = false;
             Screen.Presented[Screen.Presented_Count++] = uint8_t(c + Cells_Across * r);
         }
     }
     if (Screen.Presented_Count > 0) The_Host->Front_Changed(false);
+}
+
+void Catch_Up_Front() {
+    if (Screen.Front_Behind.none()) return;
+    for (int cell = 0; cell < Cell_Count; ++cell)
+        if (Screen.Front_Behind[cell]) Copy_Cell(cell % Cells_Across, cell / Cells_Across);
+    Screen.Front_Behind.reset();
 }

@@ -21,17 +21,28 @@ static bool Clip_Axis(int& d, int& s, int& n, int dst_size, int src_size) {
     return n > 0;
 }
 
+// The rows of a clipped block, with the raster operation applied to each pixel; tiles and
+// sprites are 8 pixels wide, and that width gets a loop of its own that the compiler unrolls.
+template <class Pixel_Op>
+static void Each_Row(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, Pixel_Op op) {
+    uint32_t* to = &dst.at(dx, dy);
+    const uint32_t* from = Pixel_Ptr(src, sx, sy);
+    for (int row = 0; row < h; ++row, to += dst.width, from += src.width) {
+        if (w == 8) {
+            for (int i = 0; i < 8; ++i) to[i] = op(to[i], from[i]);
+        } else {
+            for (int i = 0; i < w; ++i) to[i] = op(to[i], from[i]);
+        }
+    }
+}
+
 void Blit(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, Raster_Op op) {
     if (!Clip_Axis(dx, sx, w, dst.width, src.width) || !Clip_Axis(dy, sy, h, dst.height, src.height))
         return;
-    for (int row = 0; row < h; ++row) {
-        const uint32_t* from = Pixel_Ptr(src, sx, sy + row);
-        uint32_t* to = &dst.at(dx, dy + row);
-        switch (op) {
-            case Raster_Op::SRCCOPY: std::copy(from, from + w, to); break;
-            case Raster_Op::SRCPAINT: for (int i = 0; i < w; ++i) to[i] |= from[i]; break;
-            case Raster_Op::SRCAND: for (int i = 0; i < w; ++i) to[i] &= from[i]; break;
-        }
+    switch (op) {
+        case Raster_Op::SRCCOPY: Each_Row(dst, dx, dy, src, sx, sy, w, h, [](uint32_t, uint32_t s) { return s; }); break;
+        case Raster_Op::SRCPAINT: Each_Row(dst, dx, dy, src, sx, sy, w, h, [](uint32_t d, uint32_t s) { return d | s; }); break;
+        case Raster_Op::SRCAND: Each_Row(dst, dx, dy, src, sx, sy, w, h, [](uint32_t d, uint32_t s) { return d & s; }); break;
     }
 }
 

@@ -2,6 +2,7 @@
 // The picture's state that the main window owns: tile, save and screen surfaces, what
 // changed since the last presentation, and the renderers' memory of the last frame.
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "core/console.h"
@@ -38,6 +39,14 @@ struct Video_State {
     // Cells the last Present_Frame copied, as column + Cells_Across * row.
     std::array<uint8_t, Cell_Count> Presented{};
     int Presented_Count = 0;
+
+    // The front surface kept up to date only for those who look at it (the headless runner):
+    // Present_Frame then lists its cells in Front_Behind instead of copying them, and
+    // Catch_Up_Front copies them. The front is the same as when copied each frame, because the
+    // back changes only in cells marked dirty (presented again), or together with the front
+    // (both cleared), or after a catch-up.
+    bool Front_On_Demand = false;
+    std::bitset<Cell_Count> Front_Behind;
 };
 
 extern Video_State Screen;

@@ -1,0 +1,115 @@
+// The fast run (the interpreter's shortcuts, plain memory read and written in place, the front
+// surface brought up to date only when looked at) against the plain one (every instruction under
+// a hook, every access through the bus, every frame presented): on the demo and every shared
+// cartridge, with keys, the same machine after every frame and the same state, picture included,
+// whenever the fast run is looked at.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/console.h"
+#include "core/cpu.h"
+#include "driver/frame_loop.h"
+#include "driver/save_state.h"
+#include "driver_fixture.h"
+#include "video/screens.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Frames = 400;
+constexpr int Looked_Every = 23;  // frames between looks at the fast run's picture
+// Frame: buttons, as the golden runs press them.
+const std::vector<std::pair<int, uint8_t>> Keys = {
+    {60, Pad_Start}, {64, 0}, {150, Pad_Right}, {200, Pad_Right | Pad_A}, {230, 0}, {260, Pad_Left | Pad_B}, {290, 0}};
+
+std::vector<fs::path> Cartridges() {
+    std::vector<fs::path> roms = {MIRTAL_DEMO_ROM};
+    const fs::path shared = fs::path(MIRTAL_SHARED_DIR) / "roms";
+    if (fs::is_directory(shared))
+        for (const auto& e : fs::directory_iterator(shared))
+            if (e.path().extension() == ".nes") roms.push_back(e.path());
+    return roms;
+}
+
+// What a frame ends with, in both runs: the machine, and every so often the whole state.
+struct Frame_End {
+    std::size_t machine = 0, state = 0;
+    bool operator==(const Frame_End&) const = default;
+};
+
+std::size_t Hash(const void* p, std::size_t n) {
+    return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(p), n));
+}
+
+std::size_t Machine_Hash() {
+    const uint8_t regs[] = {NES.Reg_A, NES.Reg_X, NES.Reg_Y, NES.Reg_S, Pack_Status(), NES.Cur_Opcode,
+                            NES.PPU_Ctrl, NES.PPU_Mask, NES.PPU_Status, NES.OAM_Addr};
+    const int32_t words[] = {NES.Reg_PC, NES.Cycle_Count, NES.Eff_Addr, NES.Operand, NES.VRAM_Addr, NES.Pad_Shift};
+    return Hash(NES.CPU_Mem.data(), NES.CPU_Mem.size()) ^ 3 * Hash(NES.PPU_Mem.data(), NES.PPU_Mem.size()) ^
+           5 * Hash(NES.SPR_Mem.data(), NES.SPR_Mem.size()) ^ 7 * Hash(regs, sizeof regs) ^ 11 * Hash(words, sizeof words);
+}
+
+std::vector<Frame_End>* Ends = nullptr;
+
+// At each pass boundary that ends a frame.
+void Frame_Ended() {
+    static int pass = 0;
+    if (Ends->empty()) pass = 0;
+    if (pass++ % Slices_Per_Frame != 0) return;
+    Frame_End e{Machine_Hash(), 0};
+    if (Ends->size() % Looked_Every == 0) {
+        Snapshot s;
+        Take_Snapshot(s);
+        e.state = Hash(s.bytes.data(), s.bytes.size());
+    }
+    Ends->push_back(e);
+}
+
+}  // namespace
+
+struct Fast_Path : Driver_Test, ::testing::WithParamInterface<fs::path> {
+    std::vector<Frame_End> Run(bool plain) {
+        SetUp();
+        std::vector<Frame_End> ends;
+        Ends = &ends;
+        Pass_Hook = Frame_Ended;
+        Choose(GetParam().string());
+        Load_Confirmed();
+        if (!NES.ROM_Ready) return ends;
+        Screen.Front_On_Demand = !plain;
+        Trace_Hook = plain ? Trace_Fn([] {}) : nullptr;
+        std::size_t next_key = 0;
+        each_slice = [&](int p) {
+            while (next_key < Keys.size() && Slices_Per_Frame * Keys[next_key].first - 1 <= p)
+                NES.Pad_State = Keys[next_key++].second;
+        };
+        Run_Passes(Slices_Per_Frame * Frames);
+        Pass_Hook = nullptr;
+        Trace_Hook = nullptr;
+        Catch_Up_Front();
+        ends.push_back({Machine_Hash(), Hash(Screen.Pant[1].pixels.data(), Screen.Pant[1].pixels.size() * 4)});
+        return ends;
+    }
+};
+
+TEST_P(Fast_Path, SameMachineEveryFrameAndSamePictureWheneverLooked) {
+    const std::vector<Frame_End> plain = Run(true);
+    const std::vector<Frame_End> fast = Run(false);
+    ASSERT_EQ(plain.size(), fast.size());
+    for (std::size_t f = 0; f < plain.size(); ++f) ASSERT_EQ(plain[f], fast[f]) << "frame " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cartridges, Fast_Path, ::testing::ValuesIn(Cartridges()),
+                         [](const ::testing::TestParamInfo<fs::path>& info) {
+                             std::string name = info.param.stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
