@@ -196,11 +196,11 @@ Disasm_Row Disassemble_At(int32_t addr, const Label_Table& labels) {
     case Addr_Relative: operand = (p + 1 + int8_t(lo)) & 0xFFFF; break;
     default: break;
     }
-    const std::string* name = operand >= 0 ? labels.Name_Of(operand) : nullptr;
+    const std::string name = operand >= 0 ? labels.Operand_Name(operand) : "";
     const std::size_t colon = row.Text.find(':');
     const std::string digits = std::string("$") + Hex(uint32_t(operand));
-    const std::size_t at = name && colon != std::string::npos ? row.Text.find(digits, colon) : std::string::npos;
-    if (at != std::string::npos) row.Text.replace(at, digits.size(), *name);
+    const std::size_t at = !name.empty() && colon != std::string::npos ? row.Text.find(digits, colon) : std::string::npos;
+    if (at != std::string::npos) row.Text.replace(at, digits.size(), name);
     return row;
 }
 

@@ -111,6 +111,10 @@ struct Dbg_Reader {
         if (v > 0xFFFF) return true;  // another address space: not the CPU's
         if (seg != f.end() && cpu_segment.count(seg->second) && !cpu_segment[seg->second]) return true;
         Add(t, name->second, int32_t(v));
+        const auto size = f.find("size");
+        if (size != f.end() && size->second.find_first_not_of("0123456789") == std::string::npos &&
+            size->second.size() < 6 && std::stol(size->second) > 1)
+            t.Sized.emplace(int32_t(v), std::make_pair(name->second, int32_t(std::stol(size->second))));
         return true;
     }
 };
@@ -120,6 +124,15 @@ struct Dbg_Reader {
 const std::string* Label_Table::Name_Of(int32_t addr) const {
     const auto it = By_Address.find(addr);
     return it == By_Address.end() ? nullptr : &it->second;
+}
+
+std::string Label_Table::Operand_Name(int32_t addr) const {
+    if (const std::string* name = Name_Of(addr)) return *name;
+    auto it = Sized.upper_bound(addr);
+    if (it == Sized.begin()) return "";
+    --it;
+    const int32_t offset = addr - it->first;
+    return offset < it->second.second ? it->second.first + "+" + std::to_string(offset) : "";
 }
 
 bool Load_Labels(const std::string& path, Label_Table& table, std::string& error) {

@@ -10,11 +10,14 @@
 struct Label_Table {
     std::map<std::string, std::vector<int32_t>> By_Name;  // a cheap local may name several
     std::map<int32_t, std::string> By_Address;             // the name shown for an address
+    std::map<int32_t, std::pair<std::string, int32_t>> Sized;  // debug files: start -> name, bytes
     std::string File;                                      // where they came from; empty: none
 
     bool Empty() const { return By_Name.empty(); }
     // The name shown for addr, or nullptr.
     const std::string* Name_Of(int32_t addr) const;
+    // The name of addr, or of the sized label it falls inside ("oam+29"); empty for neither.
+    std::string Operand_Name(int32_t addr) const;
 };
 
 // Reads a label or debug file (the kind is told by its first line). On failure the table is

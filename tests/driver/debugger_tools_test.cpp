@@ -264,6 +264,14 @@ TEST_F(Tools_Test, DisassemblyShowsTheProgramsNames) {
     const auto rows = Disassembly(At("wait_vblank"), 3, labels);
     EXPECT_NE(rows[2].Text.find("BPL @wait"), std::string::npos) << rows[2].Text;
     EXPECT_NE(Disassemble_At(At("reset") + 2, labels).Text.find("LDX #$FF"), std::string::npos);
+    // Inside a buffer the debug file gives a size for: by its name and the offset.
+    EXPECT_EQ(labels.Operand_Name(At("oam") + 29), "oam+29");
+    EXPECT_EQ(labels.Operand_Name(At("oam") + 256).find("oam"), std::string::npos);  // past its end
+    EXPECT_EQ(labels.Operand_Name(At("ptr") + 1), "ptr+1");
+    bool named_inside = false;
+    for (int32_t a = At("fill_oam"); a < At("fill_oam") + 80; a += Disassemble_At(a, labels).Length)
+        named_inside |= Disassemble_At(a, labels).Text.find(": STA oam+") != std::string::npos;
+    EXPECT_TRUE(named_inside);
     // Listing from a start found backwards lands on the instruction itself.
     const int32_t start = Disassembly_Start(call, 6);
     const auto listing = Disassembly(start, 7, labels);
