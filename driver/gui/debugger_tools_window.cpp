@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -295,6 +296,13 @@ void Debugger_Tools_Form::Build_Menus() {
     add(Step_Over, "Step &Over", QKeySequence(Qt::Key_F6), Tools_Cmd::Step_Over);
     add(Step_Out, "Step O&ut", QKeySequence(Qt::SHIFT | Qt::Key_F6), Tools_Cmd::Step_Out);
     add(Run_To_Cursor, "&Run to Cursor", QKeySequence(Qt::Key_F8), Tools_Cmd::Run_To);
+    // The same items as buttons, each with its key in the tip.
+    QToolBar* bar = addToolBar("Debug");
+    bar->setMovable(false);
+    for (QAction* a : {Continue, Break_Now, Step, Step_Over, Step_Out, Run_To_Cursor}) {
+        bar->addAction(a);
+        a->setToolTip(a->text().remove('&') + " (" + a->shortcut().toString() + ")");
+    }
 }
 
 void Debugger_Tools_Form::Command(Tools_Cmd cmd) {
