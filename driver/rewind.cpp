@@ -22,6 +22,7 @@ Snapshot& Scratch() {
 
 void Rewind_History::Clear() {
     keys_.clear();
+    packed_bytes_ = 0;
     inputs_.clear();
     pass_ = 0;
 }
@@ -53,7 +54,10 @@ void Rewind_History::Set_Rewinding(bool on) {
     step_in_ = 0;
     if (on) return;
     // Played on from here: what came after is no longer the past.
-    while (!keys_.empty() && keys_.back().pass > pass_) keys_.pop_back();
+    while (!keys_.empty() && keys_.back().pass > pass_) {
+        packed_bytes_ -= keys_.back().packed.size();
+        keys_.pop_back();
+    }
     while (!inputs_.empty() && inputs_.back().pass > pass_) inputs_.pop_back();
 }
 
@@ -74,11 +78,15 @@ void Rewind_History::Record() {
 void Rewind_History::Add_Keyframe() {
     Take_Snapshot(Scratch());
     keys_.push_back({pass_, Pack_Snapshot(Scratch())});
+    packed_bytes_ += keys_.back().packed.size();
 }
 
 void Rewind_History::Forget_Old() {
     const long keep = history_frames * Slices_Per_Frame;
-    while (keys_.size() >= 2 && pass_ - keys_[1].pass >= keep) keys_.pop_front();
+    while (keys_.size() >= 2 && (pass_ - keys_[1].pass >= keep || packed_bytes_ > history_bytes)) {
+        packed_bytes_ -= keys_.front().packed.size();
+        keys_.pop_front();
+    }
     while (inputs_.size() >= 2 && inputs_[1].pass <= keys_.front().pass) inputs_.pop_front();
 }
 
@@ -121,9 +129,8 @@ void Rewind_History::Rebuild(long pass) {
 }
 
 std::size_t Rewind_History::Bytes() const {
-    std::size_t n = inputs_.size() * sizeof(Input);
-    for (const Keyframe& k : keys_) n += k.packed.capacity() + sizeof k;
-    return n;
+    const std::size_t n = inputs_.size() * sizeof(Input);
+    return n + packed_bytes_ + keys_.size() * sizeof(Keyframe);
 }
 
 long Rewind_History::Frames() const { return keys_.empty() ? 0 : (pass_ - keys_.front().pass) / Slices_Per_Frame; }

@@ -4,15 +4,18 @@
 // restoring the snapshot before it and running on, unseen, with the same input. It starts
 // afresh whenever the machine does not simply run on (a fresh entry into the loop, a state
 // loaded), so nothing is rewound past a Reset or a load.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 
 inline constexpr int Keyframe_Frames = 30;
 inline constexpr long Default_History_Frames = 60 * 61;  // a little over 60 s at the console's rate
+inline constexpr std::size_t Default_History_Bytes = std::size_t(32) << 20;
 
 struct Rewind_History {
     long history_frames = Default_History_Frames;
+    std::size_t history_bytes = Default_History_Bytes;  // the oldest keyframes go first past this
     // Off, nothing is kept (the window turns it off while the game runs unpaced: 60 s of
     // frames then pass in a fraction of a second, and keyframes would double a frame's cost).
     bool enabled = true;
@@ -46,6 +49,7 @@ private:
     bool jumped_ = false;
     bool rewinding_ = false;
     long step_in_ = 0;  // passes until the next step back
+    std::size_t packed_bytes_ = 0;  // of keys_
 
     void Record();
     void Add_Keyframe();

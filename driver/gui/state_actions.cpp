@@ -16,7 +16,9 @@
 
 State_File_Chooser Choose_Time_File = [](QWidget* parent, const QString& caption, const QString& filter,
                                          bool saving) {
-    const QString folder = QString::fromStdString(Cartridge_Data_Folder());
+    const std::string data = Cartridge_Data_Folder();
+    Make_Folders(data);  // the dialogs open in the cartridge's own folder
+    const QString folder = QString::fromStdString(data);
     return saving ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
                   : QFileDialog::getOpenFileName(parent, caption, folder, filter);
 };

@@ -165,3 +165,27 @@ TEST_F(Rewind_Test, ReleasedItStandsExactlyWhereTheRunOnceStood) {
         TearDown();
     }
 }
+
+// Past its byte budget the history lets its oldest keyframes go: it then reaches back less far.
+TEST_F(Rewind_Test, TheHistoryKeepsToItsBudget) {
+    static Rewind_History* history;
+    Choose(MIRTAL_DEMO_ROM);
+    Load_Confirmed();
+    ASSERT_TRUE(NES.ROM_Ready);
+    struct Case {
+        std::size_t budget;
+        long frames;  // how far back it reaches after 200 frames
+    };
+    for (const Case c : {Case{Default_History_Bytes, 200}, Case{1, 20}}) {
+        Rewind_History h;
+        h.history_bytes = c.budget;
+        history = &h;
+        Pass_Hook = [] { history->At_Pass(); };
+        slices = 0;
+        Run_Passes(200 * Slices_Per_Frame);
+        Pass_Hook = nullptr;
+        // Keyframes at frames 0, 30, ..., 180; the history stands at frame 200.
+        EXPECT_EQ(h.Frames(), c.frames) << c.budget;
+        if (c.budget == 1) EXPECT_LT(h.Bytes(), 700000u);
+    }
+}
