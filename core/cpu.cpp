@@ -26,6 +26,9 @@ void Unpack_Status(uint8_t p) {
 
 namespace {
 
+// Opcodes the loop shortcuts look for.
+constexpr uint8_t Op_NOP = 0xEA, Op_DEX = 0xCA, Op_DEY = 0x88, Op_BNE = 0xD0, Op_LDX_Imm = 0xA2, Op_LDY_Imm = 0xA0;
+
 void Fatal(const std::string& text, const char* title) {
     if (The_Host) The_Host->Fatal(text, title);
     NES.CPU_Fault = true;
@@ -113,8 +116,14 @@ struct Interpreter {
     ALWAYS_INLINE uint8_t Pull() { return Stack_Pull(mem, s); }
 
     // Plain memory is read and written in place; the rest through the bus (see Plain_Pages).
+    // Page 0 is RAM on every bus, as are the pointers and the stack above: the zero-page modes,
+    // whose addresses are known to lie there, need no look-up.
     ALWAYS_INLINE void Write(int32_t addr, uint8_t value) {
         if constexpr (!Watched) {
+            if (addr < 0x100) {
+                mem[addr] = value;
+                return;
+            }
             if (uint8_t* page = Plain_Pages.write[addr >> 8]) [[likely]] {
                 page[addr & 0xFF] = value;
                 return;
@@ -126,6 +135,7 @@ struct Interpreter {
     }
     ALWAYS_INLINE uint8_t Read(int32_t addr) {
         if constexpr (!Watched) {
+            if (addr < 0x100) return mem[addr];
             if (const uint8_t* page = Plain_Pages.read[addr >> 8]) [[likely]] return page[addr & 0xFF];
         }
         return Bus_Read(addr);
@@ -221,25 +231,47 @@ struct Interpreter {
         cycles += 1;
         if (operand == -2) Idle_Turns(0, Opcode_Grid[Op].Cycles + 1);  // a branch to itself
     }
-    // A delay loop: DEX or DEY and a BNE back to it. Its turns change only the counter and
-    // the flags it sets, so the ones that run whole within the budget and still branch back
-    // (all but the last) are charged at once, as Idle_Turns does. Here the BNE has just gone
-    // back, so the counter is not 0 and pc is at the DEX or DEY.
-    ALWAYS_INLINE void Countdown_Turns() {
+    // Delay loops: a BNE back over NOPs and a DEX or DEY, or over an LDY #k, a DEY and a BNE
+    // back to it, and a DEX (or the same with X and Y swapped). A turn changes only the
+    // counters and the flags of the last DEX or DEY, and costs the same each time, so the turns
+    // that run whole within the budget and still branch back (all but the last) are charged at
+    // once, as Idle_Turns does. Here the BNE has just gone back: the counter is not 0 and pc
+    // is at the loop's start.
+    ALWAYS_INLINE void Delay_Loop_Turns() {
         if constexpr (Watched) return;
-        if (operand != -3) return;
-        if (mem[pc] == 0xCA) x = Countdown(x);
-        else if (mem[pc] == 0x88) y = Countdown(y);
-    }
-    ALWAYS_INLINE uint8_t Countdown(uint8_t counter) {  // (no reference: x and y stay in registers)
-        constexpr int32_t step = Opcode_Grid[0xCA].Cycles, turn = step + Opcode_Grid[0xD0].Cycles + 1;
-        static_assert(Opcode_Grid[0x88].Cycles == step);
-        if (cycles + step > budget) return counter;
-        const int32_t turns = std::min<int32_t>((budget - cycles - step) / turn + 1, counter - 1);
-        counter = uint8_t(counter - turns);
+        const int32_t length = -operand;  // from the loop's start to the end of the BNE
+        if (length < 3 || pc + length > 0x10000) return;
+        const uint8_t* loop = mem + pc;
+        const uint8_t dec = loop[length - 3];
+        if (dec != Op_DEX && dec != Op_DEY) return;
+        constexpr int32_t step = Opcode_Grid[Op_DEX].Cycles, back = Opcode_Grid[Op_BNE].Cycles + 1;
+        static_assert(Opcode_Grid[Op_DEY].Cycles == step);
+        const uint8_t inner_load = dec == Op_DEX ? Op_LDY_Imm : Op_LDX_Imm;
+        const uint8_t inner_dec = dec == Op_DEX ? Op_DEY : Op_DEX;
+        int32_t turn = 0;
+        if (length == 8 && loop[0] == inner_load && loop[2] == inner_dec && loop[3] == Op_BNE && loop[4] == 0xFD) {
+            if (pc < 0x5000 && pc + length > 0x800) return;  // the LDY's operand read as the bus would
+            const int32_t inner = loop[1] ? loop[1] : 256;
+            turn = Opcode_Grid[Op_LDX_Imm].Cycles + inner * (step + back) - 1 + step + back;
+            static_assert(Opcode_Grid[Op_LDY_Imm].Cycles == Opcode_Grid[Op_LDX_Imm].Cycles);
+        } else {
+            for (int32_t k = 0; k < length - 3; ++k)
+                if (loop[k] != Op_NOP) return;
+            turn = (length - 3) * Opcode_Grid[Op_NOP].Cycles + step + back;
+        }
+        const int32_t last_start = turn - back;  // where the last BNE of a turn starts
+        if (cycles + last_start > budget) return;
+        const int32_t counter = dec == Op_DEX ? int32_t(x) : int32_t(y);
+        const int32_t turns = std::min<int32_t>((budget - cycles - last_start) / turn + 1, counter - 1);
+        if (turns <= 0) return;
         cycles += turns * turn;
-        n = counter & 0x80;
-        return counter;
+        if (dec == Op_DEX) x = uint8_t(x - turns), n = x & 0x80;
+        else y = uint8_t(y - turns), n = y & 0x80;
+        if (length == 8) {  // the inner loop has run down, its load read its operand
+            if (dec == Op_DEX) y = 0;
+            else x = 0;
+            ea = pc + 1;
+        }
     }
     ALWAYS_INLINE void Compare(uint8_t reg) {
         const int16_t diff = reg - Read_Operand();
@@ -400,7 +432,7 @@ struct Interpreter {
             else if constexpr (M == "BCS") Branch<Op>(c);
             else if constexpr (M == "BNE") {
                 Branch<Op>(!z);
-                if (!z) Countdown_Turns();
+                if (!z) Delay_Loop_Turns();
             }
             else if constexpr (M == "BEQ") Branch<Op>(z);
             else if constexpr (M == "JMP") {
