@@ -37,7 +37,8 @@ Controller_Map Read_Controller_Map() {
     return map;
 }
 
+// Written last to first, as a new key goes right below the section's header: they read A to Right.
 void Write_Controller_Map(const Controller_Map& map) {
-    for (int b = 0; b < Pad_Button_Count; ++b)
+    for (int b = Pad_Button_Count - 1; b >= 0; --b)
         Write_INI("Controller", Pad_Button_Names[b], Controller_Button_Names[map[std::size_t(b)]]);
 }

@@ -26,25 +26,32 @@ void Refuse(const std::string& why) { The_Host->Message_Box(why, "Options", Mess
 }  // namespace
 
 Controls_Page::Controls_Page() {
-    Table = new QTableWidget(Pad_Button_Count, 3, this);
-    Table->setGeometry(8, 4, 320, 142);
-    Table->setHorizontalHeaderLabels({"Button", "Key", "Controller"});
+    // Two halves side by side, A B Select Start and the pad, so that all eight rows fit above
+    // the dialog's buttons.
+    Table = new QTableWidget(Rows, 2 * Columns, this);
+    Table->setGeometry(4, 4, 420, 106);
+    Table->setHorizontalHeaderLabels({"Button", "Key", "Controller", "Button", "Key", "Controller"});
     Table->verticalHeader()->hide();
-    Table->verticalHeader()->setDefaultSectionSize(15);
-    Table->horizontalHeader()->setFixedHeight(18);
-    Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setColumnWidth(0, 70);
-    Table->setColumnWidth(1, 110);
+    Table->verticalHeader()->setMinimumSectionSize(1);
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->verticalHeader()->setDefaultSectionSize(20);
+    Table->horizontalHeader()->setFixedHeight(20);
+    Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int widths[Columns] = {52, 78, 78};
+    for (int c = 0; c < 2 * Columns; ++c) Table->setColumnWidth(c, widths[c % Columns]);
     Table->setSelectionMode(QAbstractItemView::NoSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->installEventFilter(this);
-    for (int row = 0; row < Pad_Button_Count; ++row) Table->setItem(row, Button_Column, Cell(Pad_Button_Names[row]));
+    for (int b = 0; b < Pad_Button_Count; ++b)
+        Table->setItem(b % Rows, Columns * (b / Rows) + Button_Column, Cell(Pad_Button_Names[b]));
     connect(Table, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == Key_Column || column == Controller_Column) Wait_For(row, Column(column));
+        const auto c = Column(column % Columns);
+        if (c == Key_Column || c == Controller_Column) Wait_For(row + Rows * (column / Columns), c);
     });
 
     Defaults = new QPushButton("Defaults", this);
-    Defaults->setGeometry(336, 4, 80, 26);
+    Defaults->setGeometry(4, 114, 80, 24);
     connect(Defaults, &QPushButton::clicked, this, [this] { Fill(Default_Keys, Default_Controller_Map); });
 
     // While waiting for a controller button, the controllers are read even with the game paused.
@@ -57,6 +64,10 @@ Controls_Page::Controls_Page() {
     Fill(keys_, buttons_);
 }
 
+QTableWidgetItem* Controls_Page::Item(int button, Column column) const {
+    return Table->item(button % Rows, Columns * (button / Rows) + column);
+}
+
 void Controls_Page::Fill(const Key_Map& keys, const Controller_Map& buttons) {
     keys_ = keys;
     buttons_ = buttons;
@@ -66,15 +77,16 @@ void Controls_Page::Fill(const Key_Map& keys, const Controller_Map& buttons) {
 
 void Controls_Page::Show_Row(int row) {
     const auto r = std::size_t(row);
-    Table->setItem(row, Key_Column, Cell(QString::fromStdString(Key_Name(keys_[r]))));
-    Table->setItem(row, Controller_Column, Cell(Controller_Button_Names[buttons_[r]]));
+    const int table_row = row % Rows, first = Columns * (row / Rows);
+    Table->setItem(table_row, first + Key_Column, Cell(QString::fromStdString(Key_Name(keys_[r]))));
+    Table->setItem(table_row, first + Controller_Column, Cell(Controller_Button_Names[buttons_[r]]));
 }
 
 void Controls_Page::Wait_For(int row, Column column) {
     Stop_Waiting();
     wait_row_ = row;
     wait_column_ = column;
-    Table->item(row, column)->setText(column == Key_Column ? Waiting_Key : Waiting_Button);
+    Item(row, column)->setText(column == Key_Column ? Waiting_Key : Waiting_Button);
     if (column == Controller_Column) {
         Controllers_Take_Press();  // a press from before the click is not the answer
         poll_->start();

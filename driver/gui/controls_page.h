@@ -9,6 +9,7 @@
 
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
 
 class Controls_Page : public QWidget {
@@ -22,6 +23,7 @@ public:
 
     // Key or controller column.
     enum Column { Button_Column = 0, Key_Column = 1, Controller_Column = 2 };
+    QTableWidgetItem* Item(int button, Column column) const;  // a joypad button's cell
     void Wait_For(int row, Column column);
     void Take_Key(int key);        // as a key press while waiting
     void Take_Button(int button);  // as a controller button press while waiting
@@ -33,6 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int Rows = Pad_Button_Count / 2, Columns = 3;
     void Show_Row(int row);
     void Stop_Waiting();
 

@@ -36,6 +36,8 @@ Key_Map Read_Key_Map() {
     return map;
 }
 
+// A new key goes right below the section's header: written last to first, they read A to Right.
 void Write_Key_Map(const Key_Map& map) {
-    for (int b = 0; b < Pad_Button_Count; ++b) Write_INI("Keys", Pad_Button_Names[b], Key_Name(map[std::size_t(b)]));
+    for (int b = Pad_Button_Count - 1; b >= 0; --b)
+        Write_INI("Keys", Pad_Button_Names[b], Key_Name(map[std::size_t(b)]));
 }

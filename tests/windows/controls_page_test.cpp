@@ -61,12 +61,12 @@ struct Controls_Test : Window_Test {
     static void Press(Controls_Page* page, int row, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTableWidget* t = page->Table;
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
-                          t->visualItemRect(t->item(row, Controls_Page::Key_Column)).center());
-        EXPECT_EQ(t->item(row, Controls_Page::Key_Column)->text(), "Press a key...");
+                          t->visualItemRect(page->Item(row, Controls_Page::Key_Column)).center());
+        EXPECT_EQ(page->Item(row, Controls_Page::Key_Column)->text(), "Press a key...");
         QTest::keyClick(t, Qt::Key(key), mods);
     }
     static QString Key_Cell(Controls_Page* page, int row) {
-        return page->Table->item(row, Controls_Page::Key_Column)->text();
+        return page->Item(row, Controls_Page::Key_Column)->text();
     }
     uint8_t Pad_After_Key(int key) const {
         NES.Pad_State = 0;
@@ -79,13 +79,20 @@ TEST_F(Controls_Test, RemapSaveAndTheNewKeysDriveTheJoypad) {
     Put("[Options]\r\nFrameskip=2\r\n");
     Options_Form* form = Open();
     Controls_Page* page = Controls_Of(form);
-    ASSERT_EQ(page->Table->rowCount(), Pad_Button_Count);
     const char* shown[Pad_Button_Count][3] = {{"A", "Z", "b"},         {"B", "X", "a"},
                                               {"Select", "A", "back"}, {"Start", "S", "start"},
                                               {"Up", "Up", "dpup"},    {"Down", "Down", "dpdown"},
                                               {"Left", "Left", "dpleft"}, {"Right", "Right", "dpright"}};
     for (int row = 0; row < Pad_Button_Count; ++row)
-        for (int col = 0; col < 3; ++col) EXPECT_EQ(page->Table->item(row, col)->text(), shown[row][col]);
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(page->Item(row, Controls_Page::Column(col))->text(), shown[row][col]);
+    // Every row in sight, above the dialog's buttons.
+    for (int row = 0; row < Pad_Button_Count; ++row) {
+        const QRect cell = page->Table->visualItemRect(page->Item(row, Controls_Page::Controller_Column));
+        EXPECT_TRUE(page->Table->viewport()->rect().contains(cell)) << row;
+    }
+    EXPECT_LT(page->mapTo(form, page->Table->geometry().bottomLeft()).y(), form->Command3->y());
+    EXPECT_LT(page->mapTo(form, page->Defaults->geometry().bottomLeft()).y(), form->Command3->y());
 
     Press(page, Button_A, Qt::Key_K);
     Press(page, Button_Up, Qt::Key_W);
@@ -190,13 +197,13 @@ TEST_F(Controls_Test, ControllerButtonsAreMappedAndDuplicatesRefused) {
     Options_Form* form = Open();
     Controls_Page* page = Controls_Of(form);
     page->Wait_For(Button_A, Controls_Page::Controller_Column);
-    EXPECT_EQ(page->Table->item(Button_A, Controls_Page::Controller_Column)->text(), "Press a button...");
+    EXPECT_EQ(page->Item(Button_A, Controls_Page::Controller_Column)->text(), "Press a button...");
     page->Take_Button(Controller_Button::Y);
     page->Wait_For(Button_B, Controls_Page::Controller_Column);
     page->Take_Button(Controller_Button::Y);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "The controller button \"y\" is already used for A. Choose another button.");
-    EXPECT_EQ(page->Table->item(Button_B, Controls_Page::Controller_Column)->text(), "a");
+    EXPECT_EQ(page->Item(Button_B, Controls_Page::Controller_Column)->text(), "a");
     form->Text3->setText("1");
     form->Command3->click();
     EXPECT_EQ(Read_INI("Controller", "A"), "y");
