@@ -189,3 +189,41 @@ TEST_F(Rewind_Test, TheHistoryKeepsToItsBudget) {
         if (c.budget == 1) EXPECT_LT(h.Bytes(), 700000u);
     }
 }
+
+using Recorder_Test = Driver_Test;
+
+// A recording made at pass boundaries replays to the same machine: joypad changes after odd
+// slices, and frame-skip changes just before and just after a pass that asks whether to draw
+// (the recorder cannot tell which, so it keeps the whole state there).
+TEST_F(Recorder_Test, WhatItWritesReplaysToTheSameState) {
+    static Input_Recorder* recorder;
+    for (const int change_at : {32, 33, 40}) {
+        SCOPED_TRACE(change_at);
+        SetUp();
+        Choose(MIRTAL_DEMO_ROM);
+        NES.ROM_File = "DEMO.NES";  // as the runner names it; a state carries the name
+        Load_Confirmed();
+        ASSERT_TRUE(NES.ROM_Ready);
+        Input_Recorder r;
+        recorder = &r;
+        r.Begin();
+        Pass_Hook = [] { recorder->At_Pass(); };
+        each_slice = [&](int p) {
+            if (p % 7 == 3) NES.Pad_State = uint8_t(NES.Pad_State ^ (1 << (p % 8)));
+            if (p == change_at) NES.Frame_Skip = 3;
+            if (p == 3 * change_at) NES.Frame_Skip = 2;
+        };
+        Run_Passes(300);
+        Pass_Hook = nullptr;
+        const Recording rec = r.Finish();
+        EXPECT_EQ(rec.end_pass, 300);
+        Write_File(dir / "r.m32input", Format_Recording(rec));
+        const Process_Result run = Run_Process({MIRTAL_HEADLESS, "--headless", MIRTAL_DEMO_ROM, "--ini",
+                                                (dir / "h.ini").string(), "--replay", (dir / "r.m32input").string(),
+                                                "--save-state", (dir / "end.m32").string()},
+                                               dir.string(), std::chrono::seconds(60));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Slurp(dir / "end.m32") == Save_State()) << "the replay ends elsewhere";
+        TearDown();
+    }
+}
