@@ -185,27 +185,21 @@ void Play_Pass() {
 
 // Reads and checks a recording against the loaded cartridge and starts the machine where it
 // starts; false after the message.
-bool Start_Replay(const std::string& path, Recording& rec) {
+std::string Replay_Problem(const std::string& path, Recording& rec) {
     std::string why;
-    std::ifstream f(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!f.is_open()) why = "it cannot be read";
-    else if (!Parse_Recording(text, folder, rec, &why)) {
-    } else if (rec.cartridge_hash != Cartridge_Hash()) {
-        why = "it was recorded on " + rec.cartridge_name + " (" + rec.cartridge_hash + "), not on " + NES.ROM_File +
-              " (" + Cartridge_Hash() + ")";
-    } else if (rec.end_pass == 0) {
-        why = "it ends before its first pass";
-    } else if (!rec.power_on && !Load_State(rec.start_state, &why)) {
-        why = "its start state cannot be loaded: " + why;
+    if (!Read_Recording(path, rec, &why)) return why;
+    if (rec.end_pass == 0) return "it ends before its first pass";
+    if (!rec.power_on && !Load_State(rec.start_state, &why)) return "its start state cannot be loaded: " + why;
+    return "";
+}
+
+bool Start_Replay(const std::string& path, Recording& rec) {
+    if (const std::string why = Replay_Problem(path, rec); !why.empty()) {
+        std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", path.c_str(), why.c_str());
+        return false;
     }
-    if (why.empty()) {
-        NES.Frame_Skip = int16_t(rec.frame_skip);
-        return true;
-    }
-    std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", path.c_str(), why.c_str());
-    return false;
+    NES.Frame_Skip = int16_t(rec.frame_skip);
+    return true;
 }
 
 // --labels and --break: an unreadable label file or an unknown address is a usage error.

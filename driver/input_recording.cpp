@@ -292,6 +292,16 @@ bool Parse_Recording(const std::string& text, const std::string& folder, Recordi
     return true;
 }
 
+bool Read_Recording(const std::string& path, Recording& r, std::string* error) {
+    bool ok = false;
+    const std::string text = Read_All(path, ok);
+    if (!ok) return Fail(error, "it cannot be read");
+    if (!Parse_Recording(text, std::filesystem::path(path).parent_path().string(), r, error)) return false;
+    if (NES.ROM_Ready && r.cartridge_hash == Cartridge_Hash()) return true;
+    return Fail(error, "it was recorded on " + r.cartridge_name + " (" + r.cartridge_hash + "), not on " +
+                           (NES.ROM_Ready ? NES.ROM_File + " (" + Cartridge_Hash() + ")" : std::string("no cartridge")));
+}
+
 void Input_Player::At_Pass() {
     for (; next < events.size() && events[next].pass <= pass; ++next) {
         const Input_Event& e = events[next];

@@ -54,6 +54,10 @@ std::string Format_Recording(const Recording& r);
 // "start file NAME" is read relative to folder. False with the line and reason in *error.
 bool Parse_Recording(const std::string& text, const std::string& folder, Recording& r, std::string* error);
 
+// Reads the file and parses it, and checks that it was recorded on the loaded cartridge; false
+// with the reason in *error.
+bool Read_Recording(const std::string& path, Recording& r, std::string* error);
+
 // Follows events at pass boundaries: call At_Pass before each pass. In exclusive mode (the
 // window) the joypad and the frame skip are set again at every pass, whatever keys are pressed.
 struct Input_Player {

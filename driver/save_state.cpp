@@ -250,7 +250,16 @@ std::string Save_State() {
     return out + packed;
 }
 
-bool Load_State(const std::string& in, std::string* error) {
+namespace {
+
+struct Header {
+    std::string hash, name;
+    uint64_t body_size = 0, packed_size = 0;
+    std::size_t payload_at = 0;
+};
+
+// Kind, version, completeness and checksum of the header.
+bool Read_Header(const std::string& in, Header& h, std::string* error) {
     if (in.size() < sizeof Magic || std::memcmp(in.data(), Magic, sizeof Magic) != 0)
         return Fail(error, "it is not a Mirtal 32 state");
     std::size_t at = sizeof Magic;
@@ -260,29 +269,38 @@ bool Load_State(const std::string& in, std::string* error) {
         return Fail(error, "it is a state of format version " + std::to_string(version) +
                                ", and this Mirtal 32 reads version " + std::to_string(Format_Version));
     if (in.size() - at < 17) return Fail(error, "it is truncated");
-    const std::string hash = in.substr(at, 16);
+    h.hash = in.substr(at, 16);
     at += 16;
     const std::size_t name_size = uint8_t(in[at++]);
     if (in.size() - at < name_size) return Fail(error, "it is truncated");
-    const std::string name = in.substr(at, name_size);
+    h.name = in.substr(at, name_size);
     at += name_size;
-    uint64_t body_size = 0, packed_size = 0;
+    const std::size_t summed = at + 2 * sizeof(uint64_t);
     uint32_t sum = 0;
-    const std::size_t header_end = at + 16;
-    if (!Get(in, at, body_size) || !Get(in, at, packed_size) || !Get(in, at, sum))
+    if (!Get(in, at, h.body_size) || !Get(in, at, h.packed_size) || !Get(in, at, sum))
         return Fail(error, "it is truncated");
-    if (sum != Checksum(in.data(), header_end)) return Fail(error, "it is damaged (its header checksum is wrong)");
-    const std::string loaded = Cartridge_Hash();
-    if (!NES.ROM_Ready || hash != loaded)
-        return Fail(error, "it belongs to the cartridge " + name + " (" + hash + "), not to " + Loaded_Name() +
-                               (NES.ROM_Ready ? " (" + loaded + ")" : std::string()));
-    if (in.size() - at < packed_size) return Fail(error, "it is truncated");
-    if (in.size() - at > packed_size) return Fail(error, "it is damaged (it has bytes after the state)");
-    if (body_size != Body_Size(true)) return Fail(error, "it is damaged (its size is wrong)");
+    if (sum != Checksum(in.data(), summed)) return Fail(error, "it is damaged (its header checksum is wrong)");
+    h.payload_at = at;
+    return true;
+}
 
-    std::vector<uint8_t> body(body_size);
-    const std::size_t n = ZSTD_decompress(body.data(), body.size(), in.data() + at, packed_size);
-    if (ZSTD_isError(n) || n != body_size) return Fail(error, "it is damaged (its checksum is wrong)");
+}  // namespace
+
+bool Load_State(const std::string& in, std::string* error) {
+    Header h;
+    if (!Read_Header(in, h, error)) return false;
+    const std::string loaded = Cartridge_Hash();
+    if (!NES.ROM_Ready || h.hash != loaded)
+        return Fail(error, "it belongs to the cartridge " + h.name + " (" + h.hash + "), not to " + Loaded_Name() +
+                               (NES.ROM_Ready ? " (" + loaded + ")" : std::string()));
+    const std::size_t left = in.size() - h.payload_at;
+    if (left < h.packed_size) return Fail(error, "it is truncated");
+    if (left > h.packed_size) return Fail(error, "it is damaged (it has bytes after the state)");
+    if (h.body_size != Body_Size(true)) return Fail(error, "it is damaged (its size is wrong)");
+
+    std::vector<uint8_t> body(h.body_size);
+    const std::size_t n = ZSTD_decompress(body.data(), body.size(), in.data() + h.payload_at, h.packed_size);
+    if (ZSTD_isError(n) || n != h.body_size) return Fail(error, "it is damaged (its checksum is wrong)");
     if (!Restore(body.data(), true)) return Fail(error, "it is damaged (it holds values out of range)");
     return true;
 }

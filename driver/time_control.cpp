@@ -1,8 +1,6 @@
 #include "driver/time_control.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "core/console.h"
@@ -209,23 +207,25 @@ void Stop_Recording() {
 
 bool Recording_Active() { return Recorder.active || Recording_Asked; }
 
-void Start_Playing(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+namespace {
+
+// The reason a recording cannot be played in the window, or empty.
+std::string Unplayable(const std::string& path, Recording& rec) {
     std::string why;
+    if (!Read_Recording(path, rec, &why)) return why;
+    if (rec.power_on)
+        return "it starts at power-on, which only the headless runner gives exactly (mirtal32 --headless ROM "
+               "--replay FILE)";
+    if (Recorder.active) return "a recording is being made";
+    return "";
+}
+
+}  // namespace
+
+void Start_Playing(const std::string& path) {
     Recording rec;
-    if (!f.is_open()) why = "it cannot be read";
-    else if (!Parse_Recording(text, std::filesystem::path(path).parent_path().string(), rec, &why)) {
-    } else if (!NES.ROM_Ready || rec.cartridge_hash != Cartridge_Hash()) {
-        why = "it was recorded on " + rec.cartridge_name + " (" + rec.cartridge_hash + "), not on " +
-              (NES.ROM_Ready ? NES.ROM_File + " (" + Cartridge_Hash() + ")" : std::string("no cartridge"));
-    } else if (rec.power_on) {
-        why = "it starts at power-on, which only the headless runner gives exactly (mirtal32 --headless ROM "
-              "--replay FILE)";
-    } else if (Recorder.active) {
-        why = "a recording is being made";
-    }
-    if (!why.empty()) return Notice("The recording " + path + " cannot be played: " + why + ".", true);
+    if (const std::string why = Unplayable(path, rec); !why.empty())
+        return Notice("The recording " + path + " cannot be played: " + why + ".", true);
     End_Playing("another recording was started");
     Play_Rec = std::move(rec);
     Play_Asked = true;
