@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 
 #include "core/console.h"
 #include "core/cpu.h"
@@ -179,6 +180,34 @@ TEST_F(Time_Control_Test, AWindowSessionReplaysHeadlessToTheSameTraceAndPicture)
     EXPECT_EQ(Trace_Lines, recorded_lines);
     EXPECT_EQ(Trace_Sum, recorded_sum) << "the window's replay ran other lines";
     EXPECT_TRUE(Screen.Pant[1].pixels == shown) << "the window's replay shows another picture";
+}
+
+// Unpaced, keys reach the game between any two slices: the replay still ends on the same
+// machine, byte for byte.
+TEST_F(Time_Control_Test, AnUnpacedSessionReplaysToTheSameState) {
+    window->mnuLimitSpeed->setChecked(false);
+    const std::string rec = (dir / "fast.m32input").string();
+    Choose_Time_File = [rec](QWidget*, const QString&, const QString&, bool) { return QString::fromStdString(rec); };
+    Session({{50, [&] { Item("Record Input...")->trigger(); }},
+             {37, [&] { Key(Qt::Key_Right, true); }},
+             {23, [&] { Key(Qt::Key_X, true); }},
+             {41, [&] { Key(Qt::Key_Right, false); }},
+             {19, [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Plus); }},
+             {29, [&] { window->mnuPause->trigger(); }},
+             {13, [&] { window->mnuPause->trigger(); }},
+             {31, [&] { Key(Qt::Key_X, false); }},
+             {17, [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Minus); }},
+             {43, [&] { window->mnuPause->trigger(); }},
+             {5, [&] { Item("Stop Recording")->trigger(); }}});
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::string text = Slurp(rec);
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n[0-9]+\\.[0-9]+:"))) << "no change inside a frame";
+    const Process_Result r =
+        Run_Process({MIRTAL32_EXE, "--headless", MIRTAL_DEMO_ROM, "--ini", (dir / "h.ini").string(), "--replay", rec,
+                     "--save-state", (dir / "end.m32").string()},
+                    dir.string(), std::chrono::seconds(120));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Slurp(dir / "end.m32") == Save_State()) << "the replay ends elsewhere";
 }
 
 // The digit keys choose the slot; F5 and F7 save and load it. Loaded while paused, the state's
