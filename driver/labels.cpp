@@ -1,6 +1,7 @@
 #include "driver/labels.h"
 
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,16 @@ std::string Trim(const std::string& s) {
 
 bool Is_Hex(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+// A number of the debug file: "0x" and hex digits, or decimal digits; -1 when it is neither or
+// does not fit.
+long Number(const std::string& s) {
+    const bool hex = s.rfind("0x", 0) == 0;
+    const char* from = s.data() + (hex ? 2 : 0);
+    long v = -1;
+    const auto [end, ec] = std::from_chars(from, s.data() + s.size(), v, hex ? 16 : 10);
+    return ec == std::errc() && end == s.data() + s.size() && end != from ? v : -1;
 }
 
 bool Is_Name(const std::string& s) {
@@ -95,26 +106,24 @@ struct Dbg_Reader {
         }
         if (kind == "seg") {
             const auto start = f.find("start"), type = f.find("type");
-            const long s = start == f.end() ? 0 : std::stol(start->second, nullptr, 0);
-            cpu_segment[f.at("id")] = s >= 0x8000 || (type != f.end() && type->second == "rw");
+            const long s = start == f.end() ? 0 : Number(start->second);
+            cpu_segment[f.at("id")] = s < 0 || s >= 0x8000 || (type != f.end() && type->second == "rw");
             return true;
         }
         const auto type = f.find("type");
         if (type == f.end() || type->second != "lab") return true;
         const auto name = f.find("name"), val = f.find("val"), seg = f.find("seg");
-        if (name == f.end() || val == f.end() || !Is_Name(name->second) || val->second.rfind("0x", 0) != 0 ||
-            !Is_Hex(val->second.substr(2))) {
+        const long v = val == f.end() ? -1 : Number(val->second);
+        if (name == f.end() || !Is_Name(name->second) || v < 0) {
             what = "a label without a name or value";
             return false;
         }
-        const long v = std::stol(val->second, nullptr, 16);
         if (v > 0xFFFF) return true;  // another address space: not the CPU's
         if (seg != f.end() && cpu_segment.count(seg->second) && !cpu_segment[seg->second]) return true;
         Add(t, name->second, int32_t(v));
         const auto size = f.find("size");
-        if (size != f.end() && size->second.find_first_not_of("0123456789") == std::string::npos &&
-            size->second.size() < 6 && std::stol(size->second) > 1)
-            t.Sized.emplace(int32_t(v), std::make_pair(name->second, int32_t(std::stol(size->second))));
+        const long bytes = size == f.end() ? -1 : Number(size->second);
+        if (bytes > 1 && bytes <= 0x10000) t.Sized.emplace(int32_t(v), std::make_pair(name->second, int32_t(bytes)));
         return true;
     }
 };

@@ -90,6 +90,8 @@ TEST_F(Files_Test, BadLabelFilesAreNamedByFileAndLine) {
         {Write("binary.lbl", std::string("al 00C000 .x\n\x01\x00\x02", 16)), "binary.lbl:2: not a text file"},
         {Write("broken.dbg", "version\tmajor=2,minor=0\nsym\tid=1,name=\"x,val=0xC000\n"), "broken.dbg:2: unreadable sym"},
         {Write("noval.dbg", "version\tmajor=2,minor=0\nsym\tid=1,name=\"x\",type=lab\n"), "noval.dbg:2: a label without"},
+        {Write("huge.dbg", "version\tmajor=2,minor=0\nsym\tid=1,name=\"x\",val=0x123456789ABCDEF0123,type=lab\n"),
+         "huge.dbg:2: a label without"},
     };
     for (const Case& c : cases) {
         Label_Table t;
@@ -99,6 +101,20 @@ TEST_F(Files_Test, BadLabelFilesAreNamedByFileAndLine) {
         EXPECT_NE(error.find(c.want), std::string::npos) << error;
         EXPECT_TRUE(t.Empty());
     }
+}
+
+// Odd numbers in a debug file's other lines do not stop the labels.
+TEST_F(Files_Test, DebugFileWithOddSegmentsAndSizes) {
+    Label_Table t;
+    std::string error;
+    ASSERT_TRUE(Load_Labels(Write("odd.dbg", "version\tmajor=2,minor=0\n"
+                                             "seg\tid=0,name=\"CODE\",start=zz,type=ro\n"
+                                             "sym\tid=1,name=\"buf\",size=99999999999999999999,val=0x300,seg=0,type=lab\n"
+                                             "sym\tid=2,name=\"two\",size=2,val=0x10,type=lab\n"),
+                            t, error)) << error;
+    EXPECT_EQ(t.Operand_Name(0x300), "buf");
+    EXPECT_EQ(t.Operand_Name(0x301), "");
+    EXPECT_EQ(t.Operand_Name(0x11), "two+1");
 }
 
 TEST_F(Files_Test, LabelFileBesideTheCartridge) {
