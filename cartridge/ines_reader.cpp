@@ -15,6 +15,9 @@ namespace {
 
 constexpr int Header_Size = 16;
 constexpr int Title_Size = 128;
+// No image that can be placed comes near this (the largest is 8 program and 8 character pages,
+// under 200 KiB): a larger file is refused before anything of it is read.
+constexpr long Max_File_Size = 4L << 20;
 
 struct File_Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -60,7 +63,7 @@ bool Read_ROM_File(bool load_data) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return Open_Fault(load_data);
     const long length = std::ftell(f.get());
-    if (length < 0) return Open_Fault(load_data);
+    if (length < 0 || length > Max_File_Size) return Open_Fault(load_data);
 
     // A file too short for the header reads it as zeros.
     unsigned char header[Header_Size] = {};

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The exit status of a process ended by a fatal emulation condition, in either mode.
+inline constexpr int Fatal_Exit_Status = 3;
+
 enum class Message_Icon { None, Error, Warning, Information };
 
 // Where the frame loop yields: the host uses this to count passes and pace frames.
@@ -30,8 +33,9 @@ struct Host {
     // A modal message box with an OK button.
     virtual void Message_Box(const std::string& text, const std::string& title, Message_Icon icon) = 0;
 
-    // One of the four fatal emulation conditions: show the message, then end the process.
-    // A host that cannot end the process (tests) returns; the core then stops by itself.
+    // One of the four fatal emulation conditions: show the message, then end the process with
+    // Fatal_Exit_Status. A host that cannot end the process (tests) returns; the core then stops
+    // by itself.
     virtual void Fatal(const std::string& text, const std::string& title) = 0;
 
     // Exit, or the main window closed: end the process at once.

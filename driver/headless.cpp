@@ -1,6 +1,7 @@
 #include "driver/headless.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "cartridge/cartridge_choice.h"
 #include "core/console.h"
 #include "core/cpu.h"
 #include "core/disassembler.h"
 #include "core/host.h"
 #include "core/machine_state.h"
+#include "core/visible_text.h"
 #include "driver/commands.h"
 #include "driver/debugger_tools.h"
 #include "driver/frame_loop.h"
@@ -132,7 +136,8 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
-// Every message box of the run is one line on stderr, in the order the window would show them.
+// Every message box of the run is one line on stderr, in the order the window would show them
+// (control characters in names shown escaped, as the window shows them).
 struct Headless_Host final : Silent_Host {
     long pass = 0;
     long last_pass = 0;
@@ -144,20 +149,46 @@ struct Headless_Host final : Silent_Host {
         ++pass;
     }
     void Message_Box(const std::string& text, const std::string& title, Message_Icon) override {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        std::fprintf(stderr, "%s: %s\n", Visible(title).c_str(), Visible(text).c_str());
     }
     void Fatal(const std::string& text, const std::string& title) override {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        std::fprintf(stderr, "%s: %s\n", Visible(title).c_str(), Visible(text).c_str());
     }
     void End_Process() override { std::exit(0); }
 };
 
 std::FILE* Trace_File = nullptr;
+int Trace_Error = 0;  // errno of the first failed trace write
 
+// The first write that fails (a full disk) ends the run at the end of its slice.
 void Trace_Line() {
+    if (Trace_Error) return;
     const std::string line = Trace_Text();
-    std::fwrite(line.data(), 1, line.size(), Trace_File);
-    std::fputc('\n', Trace_File);
+    if (std::fwrite(line.data(), 1, line.size(), Trace_File) != line.size() || std::fputc('\n', Trace_File) == EOF) {
+        Trace_Error = errno ? errno : EIO;
+        NES.Emu_Paused = true;
+    }
+}
+
+// Opened only once the run can start, so that a run that cannot leaves no file.
+bool Open_Trace(const std::string& path) {
+    Trace_Error = 0;
+    Trace_File = std::fopen(path.c_str(), "w");
+    if (!Trace_File) {
+        std::fprintf(stderr, "mirtal32: cannot write the trace %s: %s\n%s", Visible(path).c_str(),
+                     std::strerror(errno), Usage);
+        return false;
+    }
+    static char buffer[1 << 16];
+    std::setvbuf(Trace_File, buffer, _IOFBF, sizeof buffer);
+    return true;
+}
+
+// Whether a file the run would write is the cartridge file itself (by any name).
+bool Is_Cartridge(const std::string& output, const std::string& rom) {
+    struct stat a {}, b {};
+    return !output.empty() && stat(output.c_str(), &a) == 0 && stat(rom.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 // A run starts from the process-start state and leaves the window-system layer, the trace
@@ -195,7 +226,7 @@ std::string Replay_Problem(const std::string& path, Recording& rec) {
 
 bool Start_Replay(const std::string& path, Recording& rec) {
     if (const std::string why = Replay_Problem(path, rec); !why.empty()) {
-        std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", Visible(path).c_str(), why.c_str());
         return false;
     }
     NES.Frame_Skip = int16_t(rec.frame_skip);
@@ -207,13 +238,13 @@ bool Arm_Breaks(const Options& o, Breakpoint_List& list) {
     Label_Table labels;
     std::string error;
     if (!o.labels.empty() && !Load_Labels(o.labels, labels, error)) {
-        std::fprintf(stderr, "mirtal32: --labels: %s\n%s", error.c_str(), Usage);
+        std::fprintf(stderr, "mirtal32: --labels: %s\n%s", Visible(error).c_str(), Usage);
         return false;
     }
     for (const std::string& text : o.breaks) {
         const auto addr = Parse_Address(text, labels, error);
         if (!addr) {
-            std::fprintf(stderr, "mirtal32: --break: %s\n%s", error.c_str(), Usage);
+            std::fprintf(stderr, "mirtal32: --break: %s\n%s", Visible(error).c_str(), Usage);
             return false;
         }
         list.Items.push_back({Break_Kind::Exec, *addr, *addr, true});
@@ -241,7 +272,7 @@ int Run(const Options& o) {
     Load_Confirmed();
     if (!NES.ROM_Ready) return 1;
     if (std::string why; !o.load_state.empty() && !Load_State_File(o.load_state, &why)) {
-        std::fprintf(stderr, "mirtal32: cannot load the state %s: %s\n", o.load_state.c_str(), why.c_str());
+        std::fprintf(stderr, "mirtal32: cannot load the state %s: %s\n", Visible(o.load_state).c_str(), why.c_str());
         return 1;
     }
 
@@ -252,6 +283,7 @@ int Run(const Options& o) {
         player.events = std::move(rec.events);
         if (!o.frames_given && rec.end_pass > 0) host.last_pass = rec.end_pass - 1;
     }
+    if (!o.trace.empty() && !Open_Trace(o.trace)) return 2;
     long passes = host.last_pass + 1;
     Player = &player;
     Pass_Hook = Play_Pass;
@@ -272,18 +304,21 @@ int Run(const Options& o) {
     Cmd_Start();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     Trace_Hook = nullptr;
-    if (Trace_File && (std::fflush(Trace_File) != 0 || std::ferror(Trace_File))) {
-        std::fprintf(stderr, "mirtal32: cannot write the trace %s\n", o.trace.c_str());
+    if (Trace_File && !Trace_Error && (std::fflush(Trace_File) != 0 || std::ferror(Trace_File)))
+        Trace_Error = errno ? errno : EIO;
+    if (Trace_Error) {
+        std::fprintf(stderr, "mirtal32: cannot write the trace %s: %s\n", Visible(o.trace).c_str(),
+                     std::strerror(Trace_Error));
         return 2;
     }
-    if (NES.CPU_Fault) return 3;
+    if (NES.CPU_Fault) return Fatal_Exit_Status;
     if (!player.error.empty()) {
-        std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", o.replay.c_str(), player.error.c_str());
+        std::fprintf(stderr, "mirtal32: cannot replay %s: %s\n", Visible(o.replay).c_str(), player.error.c_str());
         return 1;
     }
 
     if (std::string why; !o.save_state.empty() && !Save_State_File(o.save_state, &why)) {
-        std::fprintf(stderr, "mirtal32: cannot write the state %s: %s\n", o.save_state.c_str(), why.c_str());
+        std::fprintf(stderr, "mirtal32: cannot write the state %s: %s\n", Visible(o.save_state).c_str(), why.c_str());
         return 2;
     }
 
@@ -292,8 +327,9 @@ int Run(const Options& o) {
         passes = *hit_pass;
     }
     Catch_Up_Front();
-    if (!o.screenshot.empty() && !Write_PNG(o.screenshot, Shown_Front())) {
-        std::fprintf(stderr, "mirtal32: cannot write the screenshot %s\n", o.screenshot.c_str());
+    if (std::string why; !o.screenshot.empty() && !Write_PNG(o.screenshot, Shown_Front(), &why)) {
+        std::fprintf(stderr, "mirtal32: cannot write the screenshot %s: %s\n", Visible(o.screenshot).c_str(),
+                     why.c_str());
         return 2;
     }
     const double frames = double(passes) / Slices_Per_Frame;
@@ -326,18 +362,15 @@ int Headless_Main(int argc, char** argv) {
     try {
         o = Parse(argc, argv);
     } catch (const Usage_Error& e) {
-        std::fprintf(stderr, "mirtal32: %s\n%s", e.what.c_str(), Usage);
+        std::fprintf(stderr, "mirtal32: %s\n%s", Visible(e.what).c_str(), Usage);
         return 2;
     }
-    if (!o.trace.empty()) {
-        Trace_File = std::fopen(o.trace.c_str(), "w");
-        if (!Trace_File) {
-            std::fprintf(stderr, "mirtal32: cannot write the trace %s\n%s", o.trace.c_str(), Usage);
+    for (const auto& [output, option] : {std::pair{o.trace, "--trace"}, std::pair{o.screenshot, "--screenshot"},
+                                         std::pair{o.save_state, "--save-state"}})
+        if (Is_Cartridge(output, o.rom)) {
+            std::fprintf(stderr, "mirtal32: %s %s is the cartridge itself\n%s", option, Visible(output).c_str(), Usage);
             return 2;
         }
-        static char buffer[1 << 16];
-        std::setvbuf(Trace_File, buffer, _IOFBF, sizeof buffer);
-    }
     const int status = Run(o);
     if (Trace_File) std::fclose(Trace_File);
     Trace_File = nullptr;

@@ -12,6 +12,7 @@
 #include <SimpleIni.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -35,14 +36,29 @@ std::string Program_Folder() {
     return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
 }
 
+// Only a regular file up to this size is read as settings: ours is a few hundred bytes, and this
+// leaves room for thousands of lines a user adds, while a larger file (or a device, a pipe, a
+// folder) is no settings file: it reads as no value and is never written over.
+constexpr std::size_t Max_Settings_Size = 256 << 10;
+
+// The whole file, when it is one we read; opened without waiting, so a pipe cannot hold us.
 bool Load_File(const std::string& path, std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= Max_Settings_Size;
     char block[65536];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+    while (ok) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(block, std::size_t(n));
+        ok = bytes.size() <= Max_Settings_Size;  // it grew while we read
+    }
+    close(fd);
     return ok;
 }
 

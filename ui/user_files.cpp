@@ -1,10 +1,13 @@
 #include "ui/user_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,35 +29,90 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
+// mkstemp's six random letters and digits after "<name>.".
+bool Is_Temporary_Of(const std::string& entry, const std::string& name) {
+    if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.')
+        return false;
+    return std::all_of(entry.begin() + std::ptrdiff_t(name.size()) + 1, entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+bool Same_File(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A writer holds a lock on its temporary file until the rename, so one that can be locked was
+// left by a write that was killed: ours (same pattern, same owner, a regular file), removed.
+void Remove_Left_Temporaries(const std::string& folder, const std::string& name) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) {
+        if (!Is_Temporary_Of(e->d_name, name)) continue;
+        const std::string path = folder + "/" + e->d_name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {}, now {};
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &now) == 0 && Same_File(held, now))
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(d);
+}
+
+// A unique temporary file beside path, created exclusively and locked; tmp receives its name.
+// The cleaner may take a file in the moment between its creation and the lock: then try again.
+int Create_Temporary(const std::string& path, std::string& tmp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmp = path + ".XXXXXX";
+        const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat mine {}, named {};
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 && lstat(tmp.c_str(), &named) == 0 &&
+            Same_File(mine, named))
+            return fd;
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+bool Write_All(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Write_File_Atomic(const std::string& path, const std::string& bytes, std::string* error) {
     struct stat st {};
     const bool existed = stat(path.c_str(), &st) == 0;
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
+    // A device, a pipe or a folder is never replaced by a regular file.
+    if (existed && !S_ISREG(st.st_mode)) return Fail(error, "it exists and is not a regular file");
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    Remove_Left_Temporaries(folder, slash == std::string::npos ? path : path.substr(slash + 1));
+
+    std::string tmp;
+    const int fd = Create_Temporary(path, tmp);
     if (fd < 0) return Fail(error, std::strerror(errno));
     fchmod(fd, existed ? (st.st_mode & 07777) : 0644);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
     int err = 0;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    if (!err && fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && !err) err = errno;
+    if (!Write_All(fd, bytes) || fsync(fd) != 0) err = errno;
     if (!err && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err) {
-        unlink(tmp.c_str());
-        return Fail(error, std::strerror(err));
-    }
+    if (err) unlink(tmp.c_str());
+    // Closing drops the lock, only once the temporary name is gone.
+    if (close(fd) != 0 && !err) err = errno;
+    if (err) return Fail(error, std::strerror(err));
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cartridge/gui/rom_browser.h"
 #include "core/console.h"
+#include "core/visible_text.h"
 #include "driver/gui/input_keys.h"
 #include "driver/gui/main_window.h"
 #include "driver/time_control.h"
@@ -42,9 +43,9 @@ QMessageBox::Icon Box_Icon(Message_Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-[[noreturn]] void End_Now() {
+[[noreturn]] void End_Now(int status) {
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 }  // namespace
@@ -126,7 +127,9 @@ void Qt_Host::Bench_Count() {
     End_Process();
 }
 
-void Qt_Host::Message_Box(const std::string& text, const std::string& title, Message_Icon icon) {
+// Names in a message may hold control characters: they are shown escaped, as in the runner.
+void Qt_Host::Message_Box(const std::string& raw_text, const std::string& raw_title, Message_Icon icon) {
+    const std::string text = Visible(raw_text), title = Visible(raw_title);
     if (On_Message) {
         On_Message(text, title, icon, false);
         return;
@@ -135,19 +138,22 @@ void Qt_Host::Message_Box(const std::string& text, const std::string& title, Mes
     box.exec();
 }
 
-void Qt_Host::Fatal(const std::string& text, const std::string& title) {
+void Qt_Host::Fatal(const std::string& raw_text, const std::string& raw_title) {
+    const std::string text = Visible(raw_text), title = Visible(raw_title);
     if (On_Message) On_Message(text, title, Message_Icon::None, true);
     else QMessageBox(QMessageBox::NoIcon, Q(title), Q(text), QMessageBox::Ok, window_).exec();
-    End_Process();
+    End_With(Fatal_Exit_Status);
 }
 
-void Qt_Host::End_Process() {
+void Qt_Host::End_Process() { End_With(0); }
+
+void Qt_Host::End_With(int status) {
     Finish_Recording();  // a recording in progress is not lost with the window
     if (On_End) {
         On_End();
         return;
     }
-    End_Now();
+    End_Now(status);
 }
 
 // The frame loop sets the panel on every pass; the label is touched only when the text changes.

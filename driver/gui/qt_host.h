@@ -40,6 +40,7 @@ private:
     void Serve_Events();
     void Frame_Boundary();
     void Bench_Count();
+    void End_With(int status);
 
     Emu* window_;
     QTimer wake_;

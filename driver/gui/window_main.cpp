@@ -23,6 +23,7 @@
 
 #include "core/host.h"
 #include "core/machine_state.h"
+#include "core/visible_text.h"
 #include "driver/commands.h"
 #include "driver/open_cartridge.h"
 #include "driver/gui/input_keys.h"
@@ -73,7 +74,7 @@ int Parse_Command_Line(int argc, char** argv, Window_Options& o) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     auto bad = [](const QString& why) {
-        std::fprintf(stderr, "mirtal32: %s\n%s", why.toLocal8Bit().constData(), Usage);
+        std::fprintf(stderr, "mirtal32: %s\n%s", Visible(why.toLocal8Bit().toStdString()).c_str(), Usage);
         return 2;
     };
     if (!parser.parse(args)) return bad(parser.errorText());

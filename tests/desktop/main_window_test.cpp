@@ -18,6 +18,7 @@
 #include <thread>
 #include <memory>
 
+#include "cartridge/cartridge_choice.h"
 #include "cartridge/gui/rom_browser.h"
 #include "core/console.h"
 #include "core/machine_state.h"
@@ -310,6 +311,15 @@ TEST_F(Main_Window_Test, OpeningAFileThatIsNoCartridgeReportsItThenStartWarns) {
     EXPECT_EQ(boxes[1].title, "Mirtal 32");
     EXPECT_EQ(boxes[1].icon, Message_Icon::Warning);
     EXPECT_EQ(States(), "Start:off Pause:off,checked Reset:off");
+}
+
+// As in the runner, control characters in a name are shown escaped: a message stays one line.
+TEST_F(Main_Window_Test, ControlCharactersInANameAreShownEscaped) {
+    Choose_Cartridge((dir / "two\nlines\t.nes").string());
+    Load_Confirmed();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "There's some fault trying to open this ROM (TWO\\nLINES\\t.NES), please check the "
+                                 "path and the file itself.");
 }
 
 TEST_F(Main_Window_Test, TheScreenShowsTheDoubledPictureFromItsOwnPixels) {

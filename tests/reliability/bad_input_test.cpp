@@ -23,12 +23,6 @@ Bytes Program(int prg, const Bytes& code = {0x4C, 0x00, 0xC0}) {
     return Ines_Image(prg, 1).Code(0xC000, code).Vectors(0xC000, 0xC000, 0xC000).bytes();
 }
 
-// What the load command adds when the reader refuses the file.
-std::string Load_Failed(const std::string& rom_file) {
-    return "Sorry: There's some fault trying to open this ROM (" + rom_file +
-           "), please check the path and the file itself.";
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;

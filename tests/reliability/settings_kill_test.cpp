@@ -1,5 +1,5 @@
 // A program killed while it writes its settings leaves the file as it was or as it was to become,
-// never torn, and keeps what else the file held.
+// never torn, keeps what else the file held, and leaves at most one temporary file behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +16,16 @@
 #include "ui/settings.h"
 
 namespace fs = std::filesystem;
+
+// The writer's temporary files left in the folder: mirtal32.ini.XXXXXX.
+int Temporaries(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        n += name.size() == 19 && name.rfind("mirtal32.ini.", 0) == 0;
+    }
+    return n;
+}
 
 TEST(Settings_File, Killed_While_Writing_Is_Old_Or_New_Never_Torn) {
     const Temp_Dir dir("mirtal32-kill");
@@ -68,6 +78,8 @@ TEST(Settings_File, Killed_While_Writing_Is_Old_Or_New_Never_Torn) {
         waitpid(pid, nullptr, 0);
         close(done[0]);
 
+        // Each write removes what the killed one before it left.
+        ASSERT_LE(Temporaries(dir.path), 1) << "after kill " << i;
         const std::string content = Slurp(INI_Path);
         if (content == old_content) {
             ++old_seen;
@@ -85,9 +97,7 @@ TEST(Settings_File, Killed_While_Writing_Is_Old_Or_New_Never_Torn) {
     // Whatever a killed write left behind does not stop the next one.
     Write_INI("Options", "Frameskip", "20");
     EXPECT_EQ(Read_INI("Options", "Frameskip"), "20");
-    int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++files;
-    RecordProperty("files_left", files);
+    EXPECT_EQ(Temporaries(dir.path), 0);
     RecordProperty("old_seen", old_seen);
     RecordProperty("new_seen", new_seen);
 }

@@ -12,8 +12,6 @@ Ines_Image Good(int prg = 1, int chr = 1, uint8_t flags6 = 0, uint8_t flags7 = 0
 }
 const std::size_t Good_Size = PRG_Page_Size + CHR_Page_Size;
 
-const std::string Open_Failed = "Sorry: There is some fault trying to open the ROM";
-
 std::string Mapper0_Refused(int pages, const std::string& kind) {
     return (kind == "PRG" ? "God Damn !..." : "Ó Fezes !") +
            std::string(": Mirtal 32 don't know how to handle ROMs of Mapper 0 with ") + std::to_string(pages) + " " +

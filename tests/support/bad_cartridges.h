@@ -20,5 +20,13 @@ struct Bad_Cartridge {
 
 const std::vector<Bad_Cartridge>& Bad_Cartridges();
 
+// The reader's message for a file it cannot open at all, and the one the load command adds
+// when the reader refuses a file (with its name as the browser shows it).
+inline const std::string Open_Failed = "Sorry: There is some fault trying to open the ROM";
+inline std::string Load_Failed(const std::string& rom_file) {
+    return "Sorry: There's some fault trying to open this ROM (" + rom_file +
+           "), please check the path and the file itself.";
+}
+
 // Creates the row's file, folder or nothing at all in `folder`; returns its path.
 std::filesystem::path Make(const Bad_Cartridge& row, const std::filesystem::path& folder);

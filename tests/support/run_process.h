@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,9 +23,11 @@ struct Process_Result {
 };
 
 // Starts a program with its output and errors written to these files (/dev/null drops them) and
-// the NAME=VALUE entries of `environment` added to this process's environment; returns its id.
+// the NAME=VALUE entries of `environment` added to this process's environment; `in_child`, when
+// given, runs in the child just before the program starts (limits, signals). Returns its id.
 inline pid_t Start_Process(const std::vector<std::string>& args, const std::string& out_path,
-                           const std::string& err_path, const std::vector<std::string>& environment = {}) {
+                           const std::string& err_path, const std::vector<std::string>& environment = {},
+                           const std::function<void()>& in_child = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -32,6 +35,7 @@ inline pid_t Start_Process(const std::vector<std::string>& args, const std::stri
         dup2(out, 1);
         dup2(err, 2);
         for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
+        if (in_child) in_child();
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -43,9 +47,10 @@ inline pid_t Start_Process(const std::vector<std::string>& args, const std::stri
 
 // Runs it to its end, its output and errors kept in scratch_dir and returned.
 inline Process_Result Run_Process(const std::vector<std::string>& args, const std::string& scratch_dir,
-                                  std::chrono::seconds limit, const std::vector<std::string>& environment = {}) {
+                                  std::chrono::seconds limit, const std::vector<std::string>& environment = {},
+                                  const std::function<void()>& in_child = {}) {
     const std::string out_path = scratch_dir + "/stdout.txt", err_path = scratch_dir + "/stderr.txt";
-    const pid_t pid = Start_Process(args, out_path, err_path, environment);
+    const pid_t pid = Start_Process(args, out_path, err_path, environment, in_child);
     Process_Result r;
     int wstatus = 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;
