@@ -81,7 +81,7 @@ uint8_t DEC(uint8_t m, bool&) { return m - 1; }
 template <bool Watched>
 struct Interpreter {
     uint8_t* const mem = NES.CPU_Mem.data();
-    int32_t pc = NES.Reg_PC & 0xFFFF;  // it may have been set from outside without range checks
+    uint32_t pc = NES.Reg_PC & 0xFFFF;  // it may have been set from outside without range checks
     uint8_t a = NES.Reg_A, x = NES.Reg_X, y = NES.Reg_Y, s = NES.Reg_S;
     bool n = NES.Flag_N, z = NES.Flag_Z, c = NES.Flag_C;
     int32_t cycles = 0;
@@ -96,7 +96,7 @@ struct Interpreter {
     explicit Interpreter(int32_t slice_budget) : budget(slice_budget) {}
 
     ALWAYS_INLINE void Store() const {
-        NES.Reg_PC = pc;
+        NES.Reg_PC = int32_t(pc);
         NES.Reg_A = a, NES.Reg_X = x, NES.Reg_Y = y, NES.Reg_S = s;
         NES.Flag_N = n, NES.Flag_Z = z, NES.Flag_C = c;
         NES.Cycle_Count = cycles;
@@ -149,7 +149,7 @@ struct Interpreter {
         z = value == 0;
         n = value & 0x80;
     }
-    ALWAYS_INLINE void Advance_PC(int32_t by) { pc = (pc + by) & 0xFFFF; }
+    ALWAYS_INLINE void Advance_PC(uint32_t by) { pc = (pc + by) & 0xFFFF; }
 
     // Operand and pointer bytes come straight from the image. pc is 0..65535 here, so
     // pc + 1 can reach element 65536, which is always 0.
@@ -160,7 +160,7 @@ struct Interpreter {
             ea = (lo + 256 * mem[pc + 1] + x) & 0xFFFF;
             Advance_PC(2);
         } else if constexpr (Mode == Addr_Immediate) {
-            ea = pc;
+            ea = int32_t(pc);
             Advance_PC(1);
         } else if constexpr (Mode == Addr_Relative) {
             operand = static_cast<int8_t>(lo);
@@ -227,7 +227,7 @@ struct Interpreter {
     template <uint8_t Op>
     ALWAYS_INLINE void Branch(bool taken) {
         if (!taken) return;
-        pc = (pc + operand) & 0xFFFF;
+        pc = (pc + uint32_t(operand)) & 0xFFFF;
         cycles += 1;
         if (operand == -2) Idle_Turns(0, Opcode_Grid[Op].Cycles + 1);  // a branch to itself
     }
@@ -240,7 +240,7 @@ struct Interpreter {
     ALWAYS_INLINE void Delay_Loop_Turns() {
         if constexpr (Watched) return;
         const int32_t length = -operand;  // from the loop's start to the end of the BNE
-        if (length < 3 || pc + length > 0x10000) return;
+        if (length < 3 || pc + uint32_t(length) > 0x10000) return;
         const uint8_t* loop = mem + pc;
         const uint8_t dec = loop[length - 3];
         if (dec != Op_DEX && dec != Op_DEY) return;
@@ -270,7 +270,7 @@ struct Interpreter {
         if (length == 8) {  // the inner loop has run down, its load read its operand
             if (dec == Op_DEX) y = 0;
             else x = 0;
-            ea = pc + 1;
+            ea = int32_t(pc + 1);
         }
     }
     ALWAYS_INLINE void Compare(uint8_t reg) {
@@ -320,10 +320,10 @@ struct Interpreter {
         }
     }
     ALWAYS_INLINE void JSR() {  // pushes the address of its own last byte
-        const int32_t r = (pc - 1) & 0xFFFF;
+        const uint32_t r = (pc - 1) & 0xFFFF;
         Push(r >> 8);
         Push(r & 0xFF);
-        pc = ea;
+        pc = uint32_t(ea);
     }
     ALWAYS_INLINE void RTS() {
         const uint8_t lo = Pull();
@@ -436,8 +436,8 @@ struct Interpreter {
             }
             else if constexpr (M == "BEQ") Branch<Op>(z);
             else if constexpr (M == "JMP") {
-                if (Row.Mode == Addr_Absolute && ea + 3 == pc) Idle_Turns(0, 3);
-                pc = ea;
+                if (Row.Mode == Addr_Absolute && uint32_t(ea + 3) == pc) Idle_Turns(0, 3);
+                pc = uint32_t(ea);
             }
             else if constexpr (M == "JSR") JSR();
             else if constexpr (M == "RTS") RTS();

@@ -28,8 +28,6 @@ constexpr int Snapshot_Level = -1;  // zstd's fast end: a snapshot is packed whi
 // and reach 7 pixels further; the saved blocks are 8 slots of 8x8 across, 8 down. The rest of
 // each surface stays black from its creation on. The front surface is the back one doubled, so
 // each 2x2 block is one pixel.
-constexpr int Back_Used_Width = Screen_Width + 8;
-constexpr int Back_Used_Height = Screen_Height + 8;
 constexpr int Saved_Blocks_Size = 64;
 constexpr int Nothing_Saved = 999;  // as the sprite renderer marks an empty slot
 

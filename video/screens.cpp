@@ -23,10 +23,16 @@ void Copy_Cell(int c, int r) {
 
 }  // namespace
 
+// Only the back's used part needs clearing; a front kept on demand is cleared by catching up
+// with the blank back when someone looks.
 void Clear_Front_And_Back() {
-    Clear(Screen.Pant[0]);
-    Clear(Screen.Pant[1]);
-    Screen.Front_Behind.reset();
+    Clear(Screen.Pant[0], Back_Used_Width, Back_Used_Height);
+    if (Screen.Front_On_Demand) {
+        Screen.Front_Behind.set();
+    } else {
+        Clear(Screen.Pant[1]);
+        Screen.Front_Behind.reset();
+    }
 }
 
 void Place_Screens() {

@@ -6,7 +6,7 @@ void Place_Screens();  // the screen surfaces' place in the window, shown whole 
 void Setup_Screens();  // Place_Screens, both surfaces cleared
 // Clears both surfaces and the sprite save surface and hides every sprite (Y = 240).
 void Clear_Screens();
-void Clear_Front_And_Back();  // both surfaces black, nothing behind
+void Clear_Front_And_Back();  // both surfaces black (the front perhaps only once looked at)
 // Copies the dirty 16x16 cells of the back surface doubled onto the front one (or, with
 // Screen.Front_On_Demand, notes them as behind) and lists them in Screen.Presented for the window.
 void Present_Frame();

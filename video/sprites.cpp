@@ -48,7 +48,6 @@ void Draw_Sprites() {
         const int m = (a & Attr_Flip_X) ? 2 : 0;
         const int tx = 8 * (tile % 16), ty = 8 * (tile / 16);
         Mark_Block(x, y);
-        Blit(Screen.Pant[0], x, y, Screen.Pat[sel + m + 4], tx, ty, 8, 8, Raster_Op::SRCPAINT);
-        Blit(Screen.Pant[0], x, y, Screen.Pat[sel + m], tx, ty, 8, 8, Raster_Op::SRCAND);
+        Blit_Masked(Screen.Pant[0], x, y, Screen.Pat[sel + m + 4], Screen.Pat[sel + m], tx, ty, 8, 8);
     }
 }

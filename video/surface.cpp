@@ -8,6 +8,11 @@ void Plot(Surface& s, int x, int y, uint32_t color) {
 
 void Clear(Surface& s) { std::fill(s.pixels.begin(), s.pixels.end(), 0u); }
 
+void Clear(Surface& s, int w, int h) {
+    w = std::min(w, s.width);
+    for (int y = 0; y < std::min(h, s.height); ++y) std::fill_n(&s.at(0, y), w, 0u);
+}
+
 static const uint32_t* Pixel_Ptr(const Surface& s, int x, int y) {
     return s.pixels.data() + std::size_t(y) * std::size_t(s.width) + std::size_t(x);
 }
@@ -43,6 +48,25 @@ void Blit(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int 
         case Raster_Op::SRCCOPY: Each_Row(dst, dx, dy, src, sx, sy, w, h, [](uint32_t, uint32_t s) { return s; }); break;
         case Raster_Op::SRCPAINT: Each_Row(dst, dx, dy, src, sx, sy, w, h, [](uint32_t d, uint32_t s) { return d | s; }); break;
         case Raster_Op::SRCAND: Each_Row(dst, dx, dy, src, sx, sy, w, h, [](uint32_t d, uint32_t s) { return d & s; }); break;
+    }
+}
+
+void Blit_Masked(Surface& dst, int dx, int dy, const Surface& mask, const Surface& tiles, int sx, int sy, int w, int h) {
+    if (mask.width != tiles.width || mask.height != tiles.height) {
+        Blit(dst, dx, dy, mask, sx, sy, w, h, Raster_Op::SRCPAINT);
+        Blit(dst, dx, dy, tiles, sx, sy, w, h, Raster_Op::SRCAND);
+        return;
+    }
+    if (!Clip_Axis(dx, sx, w, dst.width, mask.width) || !Clip_Axis(dy, sy, h, dst.height, mask.height)) return;
+    uint32_t* to = &dst.at(dx, dy);
+    const uint32_t* m = Pixel_Ptr(mask, sx, sy);
+    const uint32_t* t = Pixel_Ptr(tiles, sx, sy);
+    for (int row = 0; row < h; ++row, to += dst.width, m += mask.width, t += tiles.width) {
+        if (w == 8) {
+            for (int i = 0; i < 8; ++i) to[i] = (to[i] | m[i]) & t[i];
+        } else {
+            for (int i = 0; i < w; ++i) to[i] = (to[i] | m[i]) & t[i];
+        }
     }
 }
 

@@ -21,7 +21,11 @@ inline constexpr uint32_t RGB(uint32_t r, uint32_t g, uint32_t b) { return (r <<
 
 void Plot(Surface& s, int x, int y, uint32_t color);  // one pixel; outside the surface, nothing
 void Clear(Surface& s);  // black
+void Clear(Surface& s, int w, int h);  // the top-left w x h black
 // Copies a w x h block; the parts outside either surface are left out.
 void Blit(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, Raster_Op op);
+// A sprite's two copies in one pass: SRCPAINT from mask, then SRCAND from tiles, both taken at
+// (sx, sy); the same pixels as the two Blits one after the other.
+void Blit_Masked(Surface& dst, int dx, int dy, const Surface& mask, const Surface& tiles, int sx, int sy, int w, int h);
 // Copies a w x h block into a 2w x 2h block, each pixel becoming 2x2.
 void Blit_Double(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h);

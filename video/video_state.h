@@ -13,6 +13,10 @@ inline constexpr int Cell_Size = 16;
 inline constexpr int Cells_Across = Screen_Width / Cell_Size;
 inline constexpr int Cells_Down = Screen_Height / Cell_Size;
 inline constexpr int Cell_Count = Cells_Across * Cells_Down;
+// The part of the back surface the renderers ever touch: sprites are drawn at x, y up to 255
+// and 239 and reach 7 pixels further. The rest stays black from its creation on.
+inline constexpr int Back_Used_Width = Screen_Width + 8;
+inline constexpr int Back_Used_Height = Screen_Height + 8;
 
 struct Video_State {
     // Pat[t + m]: pattern table t (0, 1), m = 0 normal, 2 mirrored; Pat[n + 4] its mask.
