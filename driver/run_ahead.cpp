@@ -8,6 +8,7 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine_state.h"
+#include "driver/debugger_tools.h"
 #include "driver/frame_loop.h"
 #include "driver/input_options.h"
 #include "driver/save_state.h"
@@ -56,8 +57,12 @@ void Show_Ahead(const std::array<uint8_t, Cell_Count>& changed, int count) {
     Screen.Presented_Count = presented_count;
 }
 
+// Not while a debugger steps the game or watches for breakpoints: the frames ahead would stop
+// and wait there, unseen.
 void Look_Ahead() {
-    if (NES.Debug_Mode) return;
+    if (NES.Debug_Mode || Tools_Armed()) return;
+    const auto tools_line = Tools.Line;
+    const auto tools_frame = Tools.Frame;
     Take_Snapshot(Real);
     Host* const host = The_Host;
     const Trace_Fn trace = Trace_Hook;
@@ -71,6 +76,8 @@ void Look_Ahead() {
     const int count = Copy_Changed_Cells(changed);
     Ahead_Valid = true;
     Restore_Snapshot(Real);
+    Tools.Line = tools_line;
+    Tools.Frame = tools_frame;
     The_Host = host;
     Trace_Hook = trace;
     Show_Ahead(changed, count);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "driver/headless.h"
+#include "driver/labels.h"
 #include "driver/run_ahead.h"
+#include "tests/support/run_process.h"
 
 namespace {
 
@@ -62,6 +64,29 @@ TEST(Run_Ahead, ShowsTheFrameAheadAndLeavesTheRealFramesAlone) {
         if (c.skip == 1) EXPECT_FALSE(ahead.picture == plain.picture) << "the demo moves every frame";
     }
     EXPECT_EQ(Run_Ahead_Frames(), 0) << "a run leaves it off";
+}
+
+// With a breakpoint armed nothing is run ahead: a hit in the frames ahead would stop the game
+// where the player has not been yet. The Up key's code in the demo is first run in frame 60.
+TEST(Run_Ahead, BreakpointsStopTheRealFramesOnly) {
+    Label_Table labels;
+    std::string error;
+    ASSERT_TRUE(Load_Labels(MIRTAL_DEMO_LABELS, labels, error)) << error;
+    char up_code[8];
+    std::snprintf(up_code, sizeof up_code, "%04X", unsigned(labels.By_Name.at("@not_down").at(0) + 6));
+    const std::string dir = ::testing::TempDir();
+    auto run = [&](const char* ahead) {
+        return Run_Process({MIRTAL_HEADLESS, "--headless", MIRTAL_DEMO_ROM, "--frames", "200", "--keys", "0: 60:Up",
+                            "--break", up_code, "--run-ahead", ahead, "--ini", dir + "run_ahead_break.ini"},
+                           dir, std::chrono::seconds(60));
+    };
+    const Process_Result plain = run("0"), ahead = run("2");
+    EXPECT_EQ(plain.status, 4);
+    EXPECT_EQ(ahead.status, 4);
+    EXPECT_NE(plain.out.find("break=" + std::string(up_code) + " frame=60\nframes=60.30 "), std::string::npos)
+        << plain.out;
+    EXPECT_EQ(Lines_Of(ahead.out).at(0), Lines_Of(plain.out).at(0));
+    EXPECT_EQ(Lines_Of(ahead.out).at(1).substr(0, 12), Lines_Of(plain.out).at(1).substr(0, 12)) << ahead.out;
 }
 
 }  // namespace
