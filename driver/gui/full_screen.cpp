@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QAction>
 #include <QEvent>
@@ -42,6 +43,7 @@ public:
         QPalette back = window_->Client->palette();
         back.setColor(QPalette::Window, on ? Qt::black : Qt::white);
         window_->Client->setPalette(back);
+        Keep_Shortcuts(on);
         if (on) {
             window_->showFullScreen();
             Fit();
@@ -60,10 +62,31 @@ protected:
     }
 
 private:
+    // With the menu bar hidden its items' keys would be gone: the window holds them meanwhile.
+    void Keep_Shortcuts(bool on) {
+        if (!on) {
+            for (QAction* a : kept_) window_->removeAction(a);
+            kept_.clear();
+            return;
+        }
+        std::vector<QMenu*> menus;
+        for (QAction* a : window_->menuBar()->actions())
+            if (a->menu()) menus.push_back(a->menu());
+        while (!menus.empty()) {
+            QMenu* menu = menus.back();
+            menus.pop_back();
+            for (QAction* a : menu->actions()) {
+                if (a->menu()) menus.push_back(a->menu());
+                else if (!a->shortcut().isEmpty() && !window_->actions().contains(a)) kept_.push_back(a);
+            }
+        }
+        window_->addActions(QList<QAction*>(kept_.begin(), kept_.end()));
+    }
     void Fit() { window_->Pant->Scale_Into(Full_Screen_Picture(window_->Client->size(), window_->devicePixelRatioF())); }
 
     Emu* window_;
     QAction *item_, *leave_;
+    std::vector<QAction*> kept_;
     bool on_ = false;
 };
 

@@ -722,6 +722,15 @@ TEST_F(Main_Window_Test, FullScreenShowsThePictureAloneAndEscapeLeavesIt) {
     const int k = target.width() / Screen_Width;
     for (const QPoint p : {QPoint(0, 0), QPoint(37, 11), QPoint(Screen_Width - 1, Screen_Height - 1)})
         EXPECT_EQ(painted.pixel(p.x() * k + k - 1, p.y() * k), front.pixel(p.x() * 2, p.y() * 2)) << p.x() << "," << p.y();
+    // The menu bar hidden, its keys still work (Open, with the game paused, first resumes it).
+    int opened = 0;
+    QObject::connect(window->mnuOpen, &QAction::triggered, window.get(), [&] { ++opened; });
+    QTimer::singleShot(100, [] { NES.Emu_Paused = true; });
+    While_Modal([](QWidget*) {});  // the browser, closed
+    QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1) << "Ctrl+A full screen";
+    window->activateWindow();  // as the window manager does once the browser is gone
+    Wait_Until([&] { return window->isActiveWindow(); }, 1000);
 
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(window->mnuFullScreen->isChecked());
