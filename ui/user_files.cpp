@@ -29,11 +29,14 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
-// mkstemp's six random letters and digits after "<name>.".
+// A temporary file of ours is "<name>.tmp-" and mkstemp's six random letters and digits: a marker
+// no file a user keeps beside it (say "<name>.backup") carries.
+constexpr const char* Temporary_Marker = ".tmp-";
+
 bool Is_Temporary_Of(const std::string& entry, const std::string& name) {
-    if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.')
-        return false;
-    return std::all_of(entry.begin() + std::ptrdiff_t(name.size()) + 1, entry.end(),
+    const std::string lead = name + Temporary_Marker;
+    if (entry.size() != lead.size() + 6 || entry.compare(0, lead.size(), lead) != 0) return false;
+    return std::all_of(entry.begin() + std::ptrdiff_t(lead.size()), entry.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
@@ -62,7 +65,7 @@ void Remove_Left_Temporaries(const std::string& folder, const std::string& name)
 // The cleaner may take a file in the moment between its creation and the lock: then try again.
 int Create_Temporary(const std::string& path, std::string& tmp) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        tmp = path + ".XXXXXX";
+        tmp = path + Temporary_Marker + "XXXXXX";
         const int fd = mkostemp(tmp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         struct stat mine {}, named {};

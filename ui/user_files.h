@@ -2,10 +2,10 @@
 // Where the program keeps the files a user makes, and the one way it writes any file.
 #include <string>
 
-// Writes bytes to a unique temporary file beside path, then renames it over path, so a reader
-// (or a crash) sees the old file or the new one, never half of either. An existing file keeps
-// its permission bits; a path that exists and is not a regular file is refused. Temporary files
-// that killed writes to the same path left are removed first. Returns true only when the whole
+// Writes bytes to a unique temporary file beside path (path.tmp-XXXXXX), then renames it over
+// path, so a reader (or a crash) sees the old file or the new one, never half of either. An
+// existing file keeps its permission bits; a path that exists and is not a regular file is
+// refused. Temporary files that killed writes to the same path left are removed first. Returns true only when the whole
 // file is in place; false, with the reason in *error when given, if nothing changed.
 bool Write_File_Atomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 

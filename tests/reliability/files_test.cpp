@@ -209,14 +209,15 @@ const std::vector<Row> Rows = {
      0, None, [](const Files_Test& t) { EXPECT_EQ(fs::file_size(t.dir / "huge.ini"), 100'000'000u); }},
     {"7: temporaries of killed writes go, every other file stays", false,
      [](const Files_Test& t) {
-         for (const char* name : {"shot.png.k1LLed", "shot.png.keep", "shot.png.k1LLed2", "other.png.k1LLed"})
+         for (const char* name : {"shot.png.tmp-k1LLed", "shot.png.backup", "shot.png.tmp-k1LLed2",
+                                  "other.png.tmp-k1LLed"})
              std::ofstream(t.dir / name) << "left";
          return std::vector<std::string>{S(t.rom), "--frames", "1", "--screenshot", S(t.dir / "shot.png")};
      },
      0, None,
      [](const Files_Test& t) {
-         EXPECT_FALSE(fs::exists(t.dir / "shot.png.k1LLed"));
-         for (const char* name : {"shot.png.keep", "shot.png.k1LLed2", "other.png.k1LLed"})
+         EXPECT_FALSE(fs::exists(t.dir / "shot.png.tmp-k1LLed"));
+         for (const char* name : {"shot.png.backup", "shot.png.tmp-k1LLed2", "other.png.tmp-k1LLed"})
              EXPECT_TRUE(fs::exists(t.dir / name)) << name;
      }},
     {"9: an over-size cartridge is refused before it is read", false,
@@ -278,7 +279,7 @@ TEST_F(Files_Test, Runners_Writing_One_Screenshot_At_Once_Each_Leave_It_Whole) {
 
 // A writer's temporary file while it writes is not a killed write's: the next writer keeps it.
 TEST_F(Files_Test, A_Live_Writers_Temporary_Is_Kept) {
-    const fs::path live = dir / "shot.png.L1ve00";
+    const fs::path live = dir / "shot.png.tmp-L1ve00";
     std::ofstream(live) << "being written";
     const int fd = open(live.c_str(), O_RDONLY);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);

@@ -17,13 +17,10 @@
 
 namespace fs = std::filesystem;
 
-// The writer's temporary files left in the folder: mirtal32.ini.XXXXXX.
+// Whatever the writes left in the folder beside the settings file itself.
 int Temporaries(const fs::path& dir) {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        n += name.size() == 19 && name.rfind("mirtal32.ini.", 0) == 0;
-    }
+    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename() != "mirtal32.ini";
     return n;
 }
 
