@@ -48,6 +48,7 @@ constexpr const char* Usage =
 constexpr long Max_Frames = 1L << 26;  // keeps pass numbers far inside a long
 
 struct Options {
+    std::string asked;  // "--help" or "--version": answered, nothing run
     std::string rom;
     long frames = 600;
     bool frames_given = false;
@@ -101,6 +102,10 @@ Options Parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") continue;
+        if (arg == "--help" || arg == "--version") {  // answered whatever else is given
+            o.asked = arg;
+            return o;
+        }
         if (arg.rfind("--", 0) != 0) {
             if (have_rom) throw Usage_Error{"only one ROM can be run, \"" + o.rom + "\" and \"" + arg + "\" given"};
             o.rom = arg;
@@ -361,6 +366,9 @@ int Headless_Main(int argc, char** argv) {
     Options o;
     try {
         o = Parse(argc, argv);
+        if (o.asked == "--help") std::printf("%s", Usage);
+        if (o.asked == "--version") std::printf("mirtal32 %s\n", MIRTAL32_VERSION);
+        if (!o.asked.empty()) return 0;
     } catch (const Usage_Error& e) {
         std::fprintf(stderr, "mirtal32: %s\n%s", Visible(e.what).c_str(), Usage);
         return 2;

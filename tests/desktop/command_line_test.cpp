@@ -54,7 +54,9 @@ TEST(Command_Line, HelpAndVersionNeedNoDisplay) {
     };
     const std::vector<Case> cases = {{{"--help"}, "usage: mirtal32 [--ini FILE] [ROM]"},
                                      {{"--version"}, std::string("mirtal32 ") + MIRTAL32_VERSION + "\n"},
-                                     {{"-platform", "offscreen", "--ini", "x.ini", "--version"}, std::string("mirtal32 ") + MIRTAL32_VERSION + "\n"}};
+                                     {{"-platform", "offscreen", "--ini", "x.ini", "--version"}, std::string("mirtal32 ") + MIRTAL32_VERSION + "\n"},
+                                     {{"--headless", "--help"}, "usage: mirtal32 --headless ROM"},
+                                     {{"--headless", "game.nes", "--version"}, std::string("mirtal32 ") + MIRTAL32_VERSION + "\n"}};
     for (const Case& c : cases) {
         std::vector<std::string> argv = {MIRTAL32_EXE};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
