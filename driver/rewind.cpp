@@ -27,8 +27,10 @@ void Rewind_History::Clear() {
     pass_ = 0;
 }
 
+// Under the debugger passes run an instruction at a time, with yields inside them: they are not
+// kept, and the history starts afresh once it closes.
 void Rewind_History::At_Pass() {
-    if (!enabled) {
+    if (!enabled || NES.Debug_Mode) {
         if (!keys_.empty()) Clear();
         rewinding_ = false;
         return;

@@ -18,6 +18,7 @@ namespace {
 
 int Slot = 0;
 Rewind_History The_History;
+bool Was_Rewinding = false;
 
 Input_Recorder Recorder;
 std::string Recording_Path;
@@ -135,6 +136,10 @@ void At_Boundary() {
     if (Play_Asked) Begin_Playing();
     if (Playing) Play_Pass();
     The_History.At_Pass();
+    // However a rewind ended (released, the debugger, pacing turned off), the recording goes on
+    // from where it stopped with the machine written down whole.
+    if (Was_Rewinding && !The_History.Rewinding()) Recorder.jumped = true;
+    Was_Rewinding = The_History.Rewinding();
     if (Recording_Asked) Begin_Recording();
     if (Stop_Asked) {
         Stop_Asked = false;
@@ -238,9 +243,7 @@ bool Playing_Active() { return Playing || Play_Asked; }
 
 void Set_Rewinding(bool held) {
     if (Playing && held) return;
-    const bool was = The_History.Rewinding();
     The_History.Set_Rewinding(held);
-    if (was && !held) Recorder.jumped = true;
 }
 
 Rewind_History& History() { return The_History; }

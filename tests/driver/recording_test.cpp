@@ -190,6 +190,27 @@ TEST_F(Rewind_Test, TheHistoryKeepsToItsBudget) {
     }
 }
 
+// The debugger runs passes an instruction at a time: a rewind ends there and nothing is kept.
+TEST_F(Rewind_Test, TheDebuggerEndsARewind) {
+    static Rewind_History* history;
+    Choose(MIRTAL_DEMO_ROM);
+    Load_Confirmed();
+    Rewind_History h;
+    history = &h;
+    Pass_Hook = [] { history->At_Pass(); };
+    each_slice = [&](int p) {
+        if (p == 100 * Slices_Per_Frame) h.Set_Rewinding(true);
+        if (p == 101 * Slices_Per_Frame) {
+            NES.Debug_Mode = true;
+            NES.Debug_Cmd = Debug_Run;
+        }
+    };
+    Run_Passes(104 * Slices_Per_Frame);
+    Pass_Hook = nullptr;
+    EXPECT_FALSE(h.Rewinding());
+    EXPECT_EQ(h.Frames(), 0);
+}
+
 using Recorder_Test = Driver_Test;
 
 // A recording made at pass boundaries replays to the same machine: joypad changes after odd
