@@ -83,7 +83,10 @@ struct Interpreter {
     uint8_t* const mem = NES.CPU_Mem.data();
     uint32_t pc = NES.Reg_PC & 0xFFFF;  // it may have been set from outside without range checks
     uint8_t a = NES.Reg_A, x = NES.Reg_X, y = NES.Reg_Y, s = NES.Reg_S;
-    bool n = NES.Flag_N, z = NES.Flag_Z, c = NES.Flag_C;
+    // N and Z as the value that sets them: Z when its low byte is 0, N when bit 7 or 8 is set
+    // (bit 8 lets BIT and a pulled status byte give N with Z). One register, one move per result.
+    uint32_t nz = NZ_Of(NES.Flag_N, NES.Flag_Z);
+    bool c = NES.Flag_C;
     int32_t cycles = 0;
     const int32_t budget;
     // The rarer flags and the work values stay in NES: with them in the host's registers as
@@ -98,20 +101,27 @@ struct Interpreter {
     ALWAYS_INLINE void Store() const {
         NES.Reg_PC = int32_t(pc);
         NES.Reg_A = a, NES.Reg_X = x, NES.Reg_Y = y, NES.Reg_S = s;
-        NES.Flag_N = n, NES.Flag_Z = z, NES.Flag_C = c;
+        NES.Flag_N = N(), NES.Flag_Z = Z(), NES.Flag_C = c;
         NES.Cycle_Count = cycles;
     }
     // After a trace line: whatever the hook left is what runs on.
     ALWAYS_INLINE void Reload() {
         pc = NES.Reg_PC & 0xFFFF;
         a = NES.Reg_A, x = NES.Reg_X, y = NES.Reg_Y, s = NES.Reg_S;
-        n = NES.Flag_N, z = NES.Flag_Z, c = NES.Flag_C;
+        nz = NZ_Of(NES.Flag_N, NES.Flag_Z), c = NES.Flag_C;
         cycles = NES.Cycle_Count;
         NES.Cycle_Count = 0;
     }
 
-    ALWAYS_INLINE uint8_t Packed() const { return Pack_Flags(n, v, b, d, i, z, c); }
-    ALWAYS_INLINE void Unpack(uint8_t p) { Unpack_Flags(p, n, v, b, d, i, z, c); }
+    static constexpr uint32_t NZ_Of(bool n, bool z) { return (z ? 0u : 1u) | (n ? 0x100u : 0u); }
+    ALWAYS_INLINE bool N() const { return nz & 0x180; }
+    ALWAYS_INLINE bool Z() const { return (nz & 0xFF) == 0; }
+    ALWAYS_INLINE uint8_t Packed() const { return Pack_Flags(N(), v, b, d, i, Z(), c); }
+    ALWAYS_INLINE void Unpack(uint8_t p) {
+        bool n = false, z = false;
+        Unpack_Flags(p, n, v, b, d, i, z, c);
+        nz = NZ_Of(n, z);
+    }
     ALWAYS_INLINE void Push(uint8_t value) { Stack_Push(mem, s, value); }
     ALWAYS_INLINE uint8_t Pull() { return Stack_Pull(mem, s); }
 
@@ -146,8 +156,7 @@ struct Interpreter {
         return m;
     }
     ALWAYS_INLINE void Set_ZN(uint8_t value) {
-        z = value == 0;
-        n = value & 0x80;
+        nz = value;
     }
     ALWAYS_INLINE void Advance_PC(uint32_t by) { pc = (pc + by) & 0xFFFF; }
 
@@ -215,7 +224,7 @@ struct Interpreter {
     ALWAYS_INLINE void Idle_Read_Loop() {
         const uint8_t next = mem[pc];
         if ((next & 0x1F) != 0x10 || mem[pc + 1] != uint8_t(-(Length + 2)) || ea >= 0x2000) return;
-        const bool flag = next < 0x40 ? n : next < 0x80 ? v : next < 0xC0 ? c : z;
+        const bool flag = next < 0x40 ? N() : next < 0x80 ? v : next < 0xC0 ? c : Z();
         if (flag == bool(next & 0x20)) Idle_Turns(3, 3 + Opcode_Grid[Op].Cycles);
     }
     template <uint8_t Op>
@@ -265,8 +274,8 @@ struct Interpreter {
         const int32_t turns = std::min<int32_t>((budget - cycles - last_start) / turn + 1, counter - 1);
         if (turns <= 0) return;
         cycles += turns * turn;
-        if (dec == Op_DEX) x = uint8_t(x - turns), n = x & 0x80;
-        else y = uint8_t(y - turns), n = y & 0x80;
+        if (dec == Op_DEX) x = uint8_t(x - turns), nz = x;
+        else y = uint8_t(y - turns), nz = y;
         if (length == 8) {  // the inner loop has run down, its load read its operand
             if (dec == Op_DEX) y = 0;
             else x = 0;
@@ -277,8 +286,7 @@ struct Interpreter {
         const int16_t diff = reg - Read_Operand();
         operand = diff;
         c = diff >= 0;
-        z = diff == 0;
-        n = diff & 0x80;
+        nz = uint8_t(diff);  // its low byte: 0 only for 0, bit 7 as the difference's
     }
     ALWAYS_INLINE void Load(uint8_t& reg) {
         reg = Read_Operand();
@@ -304,9 +312,8 @@ struct Interpreter {
     }
     ALWAYS_INLINE void BIT() {
         const uint8_t m = Read_Operand();
-        n = m & 0x80;
+        nz = (a & m) | uint32_t(m & 0x80) << 1;
         v = m & 0x40;
-        z = (a & m) == 0;
     }
     template <uint8_t (*Rule)(uint8_t, bool&), int16_t Mode>
     ALWAYS_INLINE void Modify() {
@@ -424,17 +431,17 @@ struct Interpreter {
             else if constexpr (M == "ROL") Modify<ROL, Row.Mode>();
             else if constexpr (M == "ROR") Modify<ROR, Row.Mode>();
             // Branches, jumps and subroutines
-            else if constexpr (M == "BPL") Branch<Op>(!n);
-            else if constexpr (M == "BMI") Branch<Op>(n);
+            else if constexpr (M == "BPL") Branch<Op>(!N());
+            else if constexpr (M == "BMI") Branch<Op>(N());
             else if constexpr (M == "BVC") Branch<Op>(!v);
             else if constexpr (M == "BVS") Branch<Op>(v);
             else if constexpr (M == "BCC") Branch<Op>(!c);
             else if constexpr (M == "BCS") Branch<Op>(c);
             else if constexpr (M == "BNE") {
-                Branch<Op>(!z);
-                if (!z) Delay_Loop_Turns();
+                Branch<Op>(!Z());
+                if (!Z()) Delay_Loop_Turns();
             }
-            else if constexpr (M == "BEQ") Branch<Op>(z);
+            else if constexpr (M == "BEQ") Branch<Op>(Z());
             else if constexpr (M == "JMP") {
                 if (Row.Mode == Addr_Absolute && uint32_t(ea + 3) == pc) Idle_Turns(0, 3);
                 pc = uint32_t(ea);
