@@ -1,6 +1,7 @@
 #include "video/screens.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/console.h"
 #include "core/host.h"
@@ -59,6 +60,7 @@ void Clear_Screens() {
 void Present_Frame() {
     Screen.Presented_Count = 0;
     for (int c = 0; c < Cells_Across; ++c) {
+        if (!std::memchr(Screen.Dirty_Map[c], true, Cells_Down)) continue;  // a column at a time
         for (int r = 0; r < Cells_Down; ++r) {
             if (!Screen.Dirty_Map[c][r]) continue;
             if (Screen.Front_On_Demand) Screen.Front_Behind.set(c + Cells_Across * r);
