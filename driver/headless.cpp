@@ -86,11 +86,9 @@ int32_t Hex_Address(const std::string& text) {
 // "120:Start 124: 300.5:Right+A", or @FILE: the entries of a file, or a recording's key lines.
 std::vector<Input_Event> Key_Script(const std::string& value) {
     std::string text = value;
-    if (!value.empty() && value[0] == '@') {
-        std::ifstream f(value.substr(1), std::ios::binary);
-        if (!f) throw Usage_Error{"--keys: cannot read " + value.substr(1)};
-        text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
+    if (std::string why; !value.empty() && value[0] == '@' &&
+                         !Read_File_Limited(value.substr(1), Max_Recording_File, text, &why))
+        throw Usage_Error{"--keys: cannot read " + value.substr(1) + ": " + why};
     std::vector<Input_Event> keys;
     if (std::string why; !Parse_Key_Script(text, keys, &why)) throw Usage_Error{why};
     return keys;

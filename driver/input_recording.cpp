@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "core/console.h"
@@ -93,14 +91,6 @@ bool From_Base64(const std::string& in, std::string& out) {
         if (pad < 1) out += char(v & 0xFF);
     }
     return true;
-}
-
-std::string Read_All(const std::string& path, bool& ok) {
-    std::ifstream f(path, std::ios::binary);
-    std::string s{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    ok = f.good() || f.eof();
-    ok = ok && bool(f.is_open());
-    return s;
 }
 
 void Sort_By_Pass(std::vector<Input_Event>& events) {
@@ -248,9 +238,9 @@ bool Parse_Recording(const std::string& text, const std::string& folder, Recordi
             } else if (word == "file") {
                 std::filesystem::path p(rest);
                 if (p.is_relative()) p = std::filesystem::path(folder) / p;
-                bool ok = false;
-                r.start_state = Read_All(p.string(), ok);
-                if (rest.empty() || !ok) return bad("the state file " + rest + " cannot be read");
+                std::string why;
+                if (rest.empty() || !Read_File_Limited(p.string(), Max_State_File, r.start_state, &why))
+                    return bad("the state file " + rest + " cannot be read" + (why.empty() ? "" : ": " + why));
             } else if (!r.power_on) {
                 return bad("start must be power-on, state BASE64 or file NAME");
             }
@@ -293,9 +283,8 @@ bool Parse_Recording(const std::string& text, const std::string& folder, Recordi
 }
 
 bool Read_Recording(const std::string& path, Recording& r, std::string* error) {
-    bool ok = false;
-    const std::string text = Read_All(path, ok);
-    if (!ok) return Fail(error, "it cannot be read");
+    std::string text;
+    if (!Read_File_Limited(path, Max_Recording_File, text, error)) return false;
     if (!Parse_Recording(text, std::filesystem::path(path).parent_path().string(), r, error)) return false;
     if (NES.ROM_Ready && r.cartridge_hash == Cartridge_Hash()) return true;
     return Fail(error, "it was recorded on " + r.cartridge_name + " (" + r.cartridge_hash + "), not on " +

@@ -15,6 +15,7 @@
 //
 // A position FRAME.PASS is pass 32 * FRAME + PASS counted from the start (FRAME alone: PASS 0),
 // the same positions the runner's --keys takes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ bool Parse_Key_Script(const std::string& text, std::vector<Input_Event>& keys, s
 std::string Format_Recording(const Recording& r);
 // "start file NAME" is read relative to folder. False with the line and reason in *error.
 bool Parse_Recording(const std::string& text, const std::string& folder, Recording& r, std::string* error);
+
+// Recordings hold whole states where the machine jumped: room for thousands of them.
+inline constexpr std::size_t Max_Recording_File = std::size_t(256) << 20;
 
 // Reads the file and parses it, and checks that it was recorded on the loaded cartridge; false
 // with the reason in *error.

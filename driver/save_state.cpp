@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/console.h"
 #include "core/machine_state.h"
@@ -308,9 +306,6 @@ bool Save_State_File(const std::string& path, std::string* error) {
 }
 
 bool Load_State_File(const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return Fail(error, "it cannot be read");
-    const std::string bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    if (f.bad()) return Fail(error, "it cannot be read");
-    return Load_State(bytes, error);
+    std::string bytes;
+    return Read_File_Limited(path, Max_State_File, bytes, error) && Load_State(bytes, error);
 }

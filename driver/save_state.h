@@ -4,6 +4,7 @@
 // Not in a state: the cartridge image (a state names it by Cartridge_Hash()), the frame skip
 // and the other driver switches. Take or restore a state at a pass boundary (Pass_Hook) or
 // while no frame loop runs; restoring while none runs makes the next entry go on from it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ std::string Save_State();
 // returns false with a sentence in *error and changes nothing.
 bool Load_State(const std::string& bytes, std::string* error);
 
-// The same through a file; writes are atomic.
+// The same through a file; writes are atomic. A state file is far smaller than this: a larger
+// one is refused unread.
+inline constexpr std::size_t Max_State_File = std::size_t(16) << 20;
 bool Save_State_File(const std::string& path, std::string* error);
 bool Load_State_File(const std::string& path, std::string* error);

@@ -41,26 +41,8 @@ std::string Program_Folder() {
 // folder) is no settings file: it reads as no value and is never written over.
 constexpr std::size_t Max_Settings_Size = 256 << 10;
 
-// The whole file, when it is one we read; opened without waiting, so a pipe cannot hold us.
-bool Load_File(const std::string& path, std::string& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= Max_Settings_Size;
-    char block[65536];
-    while (ok) {
-        const ssize_t n = read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.append(block, std::size_t(n));
-        ok = bytes.size() <= Max_Settings_Size;  // it grew while we read
-    }
-    close(fd);
-    return ok;
-}
+// The whole file, when it is one we read.
+bool Load_File(const std::string& path, std::string& bytes) { return Read_File_Limited(path, Max_Settings_Size, bytes); }
 
 // The value the parser finds for section/key in these bytes; it stops at the first NUL,
 // as the writer below does when it looks for a place.

@@ -119,6 +119,32 @@ bool Write_File_Atomic(const std::string& path, const std::string& bytes, std::s
     return true;
 }
 
+bool Read_File_Limited(const std::string& path, std::size_t max_size, std::string& bytes, std::string* error) {
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(error, "it cannot be read");
+    const std::string too_large = max_size >= (1u << 20) ? "it is larger than " + std::to_string(max_size >> 20) + " MiB"
+                                                         : "it is larger than " + std::to_string(max_size >> 10) + " KiB";
+    struct stat st {};
+    std::string why;
+    if (fstat(fd, &st) != 0) why = "it cannot be read";
+    else if (!S_ISREG(st.st_mode)) why = "it is not a regular file";
+    else if (std::size_t(st.st_size) > max_size) why = too_large;
+    char block[65536];
+    while (why.empty()) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = "it cannot be read";
+        if (n <= 0) break;
+        bytes.append(block, std::size_t(n));
+        if (bytes.size() > max_size) why = too_large;  // it grew while we read
+    }
+    close(fd);
+    if (why.empty()) return true;
+    bytes.clear();
+    return Fail(error, why);
+}
+
 bool Make_Folders(const std::string& path) {
     for (std::size_t i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;

@@ -1,5 +1,6 @@
 #pragma once
 // Where the program keeps the files a user makes, and the one way it writes any file.
+#include <cstddef>
 #include <string>
 
 // Writes bytes to a unique temporary file beside path (path.tmp-XXXXXX), then renames it over
@@ -8,6 +9,12 @@
 // refused. Temporary files that killed writes to the same path left are removed first. Returns true only when the whole
 // file is in place; false, with the reason in *error when given, if nothing changed.
 bool Write_File_Atomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Reads a whole regular file of at most max_size bytes, opened without waiting (a pipe cannot
+// hold us). False, with a reason in *error when given ("it cannot be read", "it is not a regular
+// file", "it is larger than ..."), and nothing in bytes.
+bool Read_File_Limited(const std::string& path, std::size_t max_size, std::string& bytes,
+                       std::string* error = nullptr);
 
 // Creates the folder and its parents as needed; false when it cannot be made.
 bool Make_Folders(const std::string& path);

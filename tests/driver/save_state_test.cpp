@@ -2,6 +2,8 @@
 // on every cartridge; bad state files are refused with a reason and change nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -144,9 +146,18 @@ TEST_F(Save_State_Test, BadStatesAreRefusedAndChangeNothing) {
     std::string why;
     EXPECT_TRUE(Load_State(good, &why)) << why;
 
-    const Process_Result absent = Run({demo, "--load-state", P("absent.m32")});
-    EXPECT_EQ(absent.status, 1);
-    EXPECT_NE(absent.err.find("cannot be read"), std::string::npos) << absent.err;
+    // Not files to read: refused unread, a pipe without waiting for a writer.
+    ASSERT_EQ(mkfifo(P("pipe.m32").c_str(), 0600), 0);
+    Write_File(dir / "huge.m32", std::string(Max_State_File + 1, 'M'));
+    for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"absent.m32", "it cannot be read"},
+             {"pipe.m32", "it is not a regular file"},
+             {"huge.m32", "it is larger than 16 MiB"},
+             {"", "it is not a regular file"}}) {
+        const Process_Result r = Run({demo, "--load-state", P(name.c_str())});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.err.find(": " + reason), std::string::npos) << r.err;
+    }
     const Process_Result unwritable = Run({demo, "--frames", "2", "--save-state", P("no-such-folder/s.m32")});
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("cannot write the state"), std::string::npos) << unwritable.err;
