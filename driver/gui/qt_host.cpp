@@ -27,8 +27,10 @@ const auto Frame_Period = std::chrono::duration_cast<std::chrono::steady_clock::
     std::chrono::duration<double>(1.0 / Console_FPS));
 // Further behind than this (a modal dialog, a pause): start the pace afresh, no catching up.
 const auto Behind_Limit = 4 * Frame_Period;
-// Between frame boundaries the window system is served at most this often; one pass takes a
-// few microseconds, and serving it after every slice would cost more than the emulation.
+// Unpaced, between frame boundaries the window system is served at most this often; one pass
+// takes a few microseconds, and serving it after every slice would cost more than the emulation.
+// Paced, it is served after every slice: a frame's 32 passes cost a few per cent of its period,
+// and a key then reaches the game within a slice.
 constexpr auto Serve_Interval = std::chrono::milliseconds(1);
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
@@ -62,6 +64,8 @@ void Qt_Host::Serve_Events() {
     last_served_ = Clock::now();
 }
 
+bool Qt_Host::Paced() const { return window_->mnuLimitSpeed->isChecked() && !Fast_Forward_Held; }
+
 void Qt_Host::Yield(Yield_Point where) {
     switch (where) {
         case Yield_Point::Slice:
@@ -72,7 +76,7 @@ void Qt_Host::Yield(Yield_Point where) {
             [[fallthrough]];
         case Yield_Point::Frame_Drawn:
             if (where == Yield_Point::Frame_Drawn) Debugger_Tools_Frame();
-            if (Clock::now() - last_served_ >= Serve_Interval) Serve_Events();
+            if (Paced() || Clock::now() - last_served_ >= Serve_Interval) Serve_Events();
             return;
         case Yield_Point::Debugger_Wait:
             // Nothing runs until a button is pressed: sleep in the event loop meanwhile.
@@ -87,7 +91,7 @@ void Qt_Host::Yield(Yield_Point where) {
 
 void Qt_Host::Frame_Boundary() {
     if (Bench_Frames > 0) Bench_Count();
-    if (!window_->mnuLimitSpeed->isChecked() || Fast_Forward_Held) {
+    if (!Paced()) {
         paced_ = false;
         if (Clock::now() - last_served_ >= Serve_Interval) Serve_Events();
         return;

@@ -38,6 +38,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     void Serve_Events();
+    bool Paced() const;  // "&Limit Speed" checked and no fast-forward
     void Frame_Boundary();
     void Bench_Count();
     void End_With(int status);
