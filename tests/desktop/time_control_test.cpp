@@ -250,6 +250,35 @@ TEST_F(Time_Control_Test, SlotsLoadingWhilePausedAndBadFiles) {
     EXPECT_TRUE(Save_State() == before);
 }
 
+// Recordings the window cannot play: a box with the reason, the game as it was.
+TEST_F(Time_Control_Test, RecordingsTheWindowCannotPlay) {
+    const std::string hash = Save_State().substr(12, 16);  // the state header names the cartridge
+    const struct {
+        const char* name;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"not one", "hello", "it is not a Mirtal 32 recording"},
+        {"power-on", "mirtal32-recording 1\ncartridge " + hash + " DEMO.NES\nstart power-on\n",
+         "it starts at power-on, which only the headless runner gives exactly"},
+        {"other cartridge", "mirtal32-recording 1\ncartridge 0123456789abcdef X.NES\nstart power-on\n",
+         "it was recorded on X.NES (0123456789abcdef), not on DEMO.NES (" + hash + ")"},
+    };
+    const std::string before = Save_State();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const std::string path = (dir / "r.m32input").string();
+        Write_File(path, c.text);
+        Choose_Time_File = [path](QWidget*, const QString&, const QString&, bool) { return QString::fromStdString(path); };
+        Item("Play Input...")->trigger();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.reason), std::string::npos) << boxes[0];
+        EXPECT_FALSE(Playing_Active());
+        EXPECT_TRUE(Save_State() == before);
+    }
+}
+
 // Opening the debugger ends the recording there, with the reason; what came before is kept
 // and replays.
 TEST_F(Time_Control_Test, TheDebuggerEndsARecordingWithItsReason) {
