@@ -12,7 +12,11 @@
 #include "driver/commands.h"
 #include "driver/gui/main_window.h"
 #include "driver/gui/qt_host.h"
+#include "cartridge/cartridge_choice.h"
+#include "core/console.h"
+#include "driver/gui/screen_view.h"
 #include "driver/input_options.h"
+#include "driver/run_ahead.h"
 #include "ui/settings.h"
 #include "video/video_state.h"
 #include "window_fixture.h"
@@ -44,6 +48,7 @@ struct Input_Window_Test : ::testing::Test {
     void TearDown() override {
         Trace_Hook = nullptr;
         Fast_Forward_Held = false;
+        Set_Run_Ahead(0);
         window.reset();
         host.reset();
         The_Host = saved_host;
@@ -107,6 +112,27 @@ TEST_F(Input_Window_Test, BackslashAndTheMenuAdvanceOneFrameWhilePaused) {
         EXPECT_TRUE(window->mnuPause->isChecked());
     }
     Trace_Hook = nullptr;
+}
+
+// With run-ahead the screen paints the picture run ahead, not the real frame's front surface.
+TEST_F(Input_Window_Test, TheScreenShowsThePictureRunAhead) {
+    Choose_Cartridge(MIRTAL_DEMO_ROM);
+    Load_Confirmed();
+    NES.Pad_State = Pad_Right;
+    Set_Run_Ahead(1);
+    New_Host(30);
+    Cmd_Start();
+    Wait_Until([] { return false; }, 100);  // the pending repaints
+    const Surface& shown = Shown_Front();
+    const QImage painted = window->Pant->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage ahead(reinterpret_cast<const uchar*>(shown.pixels.data()), shown.width, shown.height,
+                       shown.width * 4, QImage::Format_RGB32);
+    ASSERT_EQ(painted.size(), QSize(Shown_Width, Shown_Height));
+    EXPECT_NE(&shown, &Screen.Pant[1]);
+    EXPECT_NE(shown.pixels, Screen.Pant[1].pixels) << "the demo moves every frame";
+    EXPECT_TRUE(painted == ahead.copy());
+    Set_Run_Ahead(0);
+    EXPECT_EQ(&Shown_Front(), &Screen.Pant[1]);
 }
 
 TEST_F(Input_Window_Test, NotesShowInPanel4AndGo) {
