@@ -29,14 +29,7 @@ constexpr int Looked_Every = 23;  // frames between looks at the fast run's pict
 const std::vector<std::pair<int, uint8_t>> Keys = {
     {60, Pad_Start}, {64, 0}, {150, Pad_Right}, {200, Pad_Right | Pad_A}, {230, 0}, {260, Pad_Left | Pad_B}, {290, 0}};
 
-std::vector<fs::path> Cartridges() {
-    std::vector<fs::path> roms = {MIRTAL_DEMO_ROM};
-    const fs::path shared = fs::path(MIRTAL_SHARED_DIR) / "roms";
-    if (fs::is_directory(shared))
-        for (const auto& e : fs::directory_iterator(shared))
-            if (e.path().extension() == ".nes") roms.push_back(e.path());
-    return roms;
-}
+std::vector<fs::path> Cartridges() { return Every_Cartridge(MIRTAL_DEMO_ROM, MIRTAL_SHARED_DIR); }
 
 // What a frame ends with, in both runs: the machine, and every so often the whole state.
 struct Frame_End {

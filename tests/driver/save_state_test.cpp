@@ -32,14 +32,7 @@ struct Save_State_Test : ::testing::Test {
     std::string P(const char* name) const { return (dir / name).string(); }
 };
 
-std::vector<fs::path> Cartridges() {
-    std::vector<fs::path> roms = {MIRTAL_DEMO_ROM};
-    const fs::path shared = fs::path(MIRTAL_SHARED_DIR) / "roms";
-    if (fs::is_directory(shared))
-        for (const auto& e : fs::directory_iterator(shared))
-            if (e.path().extension() == ".nes") roms.push_back(e.path());
-    return roms;
-}
+std::vector<fs::path> Cartridges() { return Every_Cartridge(MIRTAL_DEMO_ROM, MIRTAL_SHARED_DIR); }
 
 }  // namespace
 

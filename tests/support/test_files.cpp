@@ -40,3 +40,14 @@ std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+std::vector<std::filesystem::path> Every_Cartridge(const std::filesystem::path& demo,
+                                                   const std::filesystem::path& shared_dir) {
+    std::vector<std::filesystem::path> roms = {demo};
+    const std::filesystem::path shared = shared_dir / "roms";
+    std::error_code ec;
+    if (std::filesystem::is_directory(shared, ec))
+        for (const auto& e : std::filesystem::directory_iterator(shared, ec))
+            if (e.path().extension() == ".nes") roms.push_back(e.path());
+    return roms;
+}

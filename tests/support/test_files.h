@@ -28,3 +28,7 @@ void Write_File(const std::filesystem::path& path, const std::string& text);
 
 // The whole file, or nothing when it cannot be read.
 std::string Slurp(const std::filesystem::path& path);
+
+// The demo cartridge, then the .nes files of the shared folder's roms/ (none when it is absent).
+std::vector<std::filesystem::path> Every_Cartridge(const std::filesystem::path& demo,
+                                                   const std::filesystem::path& shared_dir);
