@@ -93,8 +93,8 @@ struct Interpreter {
     // well, the compiler keeps even pc and the cycle count in memory.
     bool &v = NES.Flag_V, &b = NES.Flag_B, &d = NES.Flag_D, &i = NES.Flag_I;
     uint8_t& op = NES.Cur_Opcode;
-    int32_t& ea = NES.Eff_Addr;
-    int16_t& operand = NES.Operand;
+    int32_t ea = NES.Eff_Addr;
+    int16_t operand = NES.Operand;
 
     explicit Interpreter(int32_t slice_budget) : budget(slice_budget) {}
 
@@ -103,6 +103,7 @@ struct Interpreter {
         NES.Reg_A = a, NES.Reg_X = x, NES.Reg_Y = y, NES.Reg_S = s;
         NES.Flag_N = N(), NES.Flag_Z = Z(), NES.Flag_C = c;
         NES.Cycle_Count = cycles;
+        NES.Eff_Addr = ea, NES.Operand = operand;
     }
     // After a trace line: whatever the hook left is what runs on.
     ALWAYS_INLINE void Reload() {
@@ -150,8 +151,13 @@ struct Interpreter {
         }
         return Bus_Read(addr);
     }
+    // An immediate operand in the cartridge area or in RAM below its mirrors is the byte after
+    // the opcode, already fetched as it stands in the image.
+    template <int16_t Mode>
     ALWAYS_INLINE uint8_t Read_Operand() {
-        const uint8_t m = Read(ea);
+        uint8_t m;
+        if constexpr (Mode == Addr_Immediate && !Watched) m = ea >= 0x5000 || ea < 0x800 ? mem[ea] : Read(ea);
+        else m = Read(ea);
         operand = m;
         return m;
     }
@@ -282,36 +288,41 @@ struct Interpreter {
             ea = int32_t(pc + 1);
         }
     }
+    template <int16_t Mode>
     ALWAYS_INLINE void Compare(uint8_t reg) {
-        const int16_t diff = reg - Read_Operand();
+        const int16_t diff = reg - Read_Operand<Mode>();
         operand = diff;
         c = diff >= 0;
         nz = uint8_t(diff);  // its low byte: 0 only for 0, bit 7 as the difference's
     }
+    template <int16_t Mode>
     ALWAYS_INLINE void Load(uint8_t& reg) {
-        reg = Read_Operand();
+        reg = Read_Operand<Mode>();
         Set_ZN(reg);
     }
     ALWAYS_INLINE void Transfer(uint8_t& to, uint8_t from) {
         to = from;
         Set_ZN(to);
     }
+    template <int16_t Mode>
     ALWAYS_INLINE void ADC() {
-        const uint8_t m = Read_Operand();
+        const uint8_t m = Read_Operand<Mode>();
         const int sum = a + m + c;
         v = ~(a ^ m) & (a ^ sum) & 0x80;
         c = sum > 255;
         Transfer(a, sum);
     }
+    template <int16_t Mode>
     ALWAYS_INLINE void SBC() {
-        const uint8_t m = Read_Operand();
+        const uint8_t m = Read_Operand<Mode>();
         const int diff = a - m - !c;
         v = (a ^ m) & (a ^ diff) & 0x80;
         c = diff >= 0;
         Transfer(a, diff);
     }
+    template <int16_t Mode>
     ALWAYS_INLINE void BIT() {
-        const uint8_t m = Read_Operand();
+        const uint8_t m = Read_Operand<Mode>();
         nz = (a & m) | uint32_t(m & 0x80) << 1;
         v = m & 0x40;
     }
@@ -365,7 +376,8 @@ struct Interpreter {
     }
     // BY DESIGN: TSB ($04, $0C), which the console's CPU lacks, is kept from the opcode table; it
     // reads and writes back the same value, so a port sees one read and one write.
-    ALWAYS_INLINE void TSB() { Write(ea, Read_Operand()); }
+    template <int16_t Mode>
+    ALWAYS_INLINE void TSB() { Write(ea, Read_Operand<Mode>()); }
 
     // The fatal conditions: the registers go back first, so that the message box sees them.
     ALWAYS_INLINE void Decimal_Refused(std::string_view m) {
@@ -396,9 +408,9 @@ struct Interpreter {
                 }
             }
             // Loads, stores and transfers
-            if constexpr (M == "LDA") Load(a), After_Read<Op>();
-            else if constexpr (M == "LDX") Load(x), After_Read<Op>();
-            else if constexpr (M == "LDY") Load(y), After_Read<Op>();
+            if constexpr (M == "LDA") Load<Row.Mode>(a), After_Read<Op>();
+            else if constexpr (M == "LDX") Load<Row.Mode>(x), After_Read<Op>();
+            else if constexpr (M == "LDY") Load<Row.Mode>(y), After_Read<Op>();
             else if constexpr (M == "STA") Write(ea, a);
             else if constexpr (M == "STX") Write(ea, x);
             else if constexpr (M == "STY") Write(ea, y);
@@ -415,16 +427,16 @@ struct Interpreter {
             else if constexpr (M == "INC") Modify<INC, Row.Mode>();
             else if constexpr (M == "DEC") Modify<DEC, Row.Mode>();
             // Logic and arithmetic
-            else if constexpr (M == "AND") Transfer(a, a & Read_Operand());
-            else if constexpr (M == "ORA") Transfer(a, a | Read_Operand());
-            else if constexpr (M == "EOR") Transfer(a, a ^ Read_Operand());
-            else if constexpr (M == "ADC") ADC();
-            else if constexpr (M == "SBC") SBC();
-            else if constexpr (M == "CMP") Compare(a), After_Read<Op>();
-            else if constexpr (M == "CPX") Compare(x), After_Read<Op>();
-            else if constexpr (M == "CPY") Compare(y), After_Read<Op>();
-            else if constexpr (M == "BIT") BIT(), After_Read<Op>();
-            else if constexpr (M == "TSB") TSB();
+            else if constexpr (M == "AND") Transfer(a, a & Read_Operand<Row.Mode>());
+            else if constexpr (M == "ORA") Transfer(a, a | Read_Operand<Row.Mode>());
+            else if constexpr (M == "EOR") Transfer(a, a ^ Read_Operand<Row.Mode>());
+            else if constexpr (M == "ADC") ADC<Row.Mode>();
+            else if constexpr (M == "SBC") SBC<Row.Mode>();
+            else if constexpr (M == "CMP") Compare<Row.Mode>(a), After_Read<Op>();
+            else if constexpr (M == "CPX") Compare<Row.Mode>(x), After_Read<Op>();
+            else if constexpr (M == "CPY") Compare<Row.Mode>(y), After_Read<Op>();
+            else if constexpr (M == "BIT") BIT<Row.Mode>(), After_Read<Op>();
+            else if constexpr (M == "TSB") TSB<Row.Mode>();
             // Shifts and rotates, on A (implied) or memory
             else if constexpr (M == "ASL") Modify<ASL, Row.Mode>();
             else if constexpr (M == "LSR") Modify<LSR, Row.Mode>();
