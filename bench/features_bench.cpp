@@ -63,7 +63,7 @@ void BM_Frame(benchmark::State& state) {
     // A frame as Frame_Loop runs it: the features at each pass boundary, run-ahead after the
     // frame's first pass; the buttons change every 45 frames, so that there is input to keep.
     auto frame = [&] {
-        if (++frame_number % 45 == 0) NES.Pad_State = frame_number / 45 % 2 ? Pad_Right : uint8_t(Pad_Right | Pad_A);
+        if (++frame_number % 45 == 0) NES.Pad_State = frame_number / 45 % 2 ? uint8_t(Pad_Right) : uint8_t(Pad_Right | Pad_A);
         for (int p = 0; p < Slices_Per_Frame; ++p) {
             if (rewind) history.At_Pass();
             if (record) recorder.At_Pass();

@@ -69,7 +69,9 @@ TEST_F(Break_Option_Test, AHitEndsTheRunWithWhereAndWhen) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(lines[0], m, std::regex("break=" + c.where + " frame=(\\d+)"))) << lines[0];
         const long frame = std::stol(m[1]);
-        if (c.frame >= 0) EXPECT_EQ(frame, c.frame);
+        if (c.frame >= 0) {
+            EXPECT_EQ(frame, c.frame);
+        }
         if (c.where == nmi) {
             if (nmi_frame < 0) nmi_frame = frame;
             EXPECT_EQ(frame, nmi_frame);  // both label formats agree

@@ -37,6 +37,7 @@ struct Recording_Test : ::testing::Test {
         return Slurp(dir / "t.txt");
     }
     std::string P(const char* name) const { return (dir / name).string(); }
+    std::string At(const char* name) const { return "@" + P(name); }  // --keys @FILE
 };
 
 const std::string Header = "mirtal32-recording 1\ncartridge ";
@@ -55,7 +56,7 @@ TEST_F(Recording_Test, PassesWithinAFrameAndTheThreeWaysToGiveKeys) {
     const std::string keys = "1:Start 2.5:Start+B  # a comment\n3.30:A\n";
     Write_File(dir / "keys.txt", keys);
     const std::string inline_keys = Trace({"--frames", frames, "--keys", "1:Start 2.5:Start+B 3.30:A"});
-    EXPECT_TRUE(Trace({"--frames", frames, "--keys", "@" + P("keys.txt")}) == inline_keys);
+    EXPECT_TRUE(Trace({"--frames", frames, "--keys", At("keys.txt")}) == inline_keys);
 
     // The cartridge's hash, from a state of it.
     ASSERT_EQ(Run({"--frames", "1", "--save-state", P("s.m32")}).status, 0);
@@ -64,13 +65,13 @@ TEST_F(Recording_Test, PassesWithinAFrameAndTheThreeWaysToGiveKeys) {
     Write_File(dir / "r.m32input", "# by hand\n" + Header + hash + " PAD.NES\nframe-skip 1\nstart power-on\n" + keys +
                                        "5.3 frame-skip 2\n6 end\n");
     EXPECT_TRUE(Trace({"--replay", P("r.m32input")}) == inline_keys);
-    EXPECT_TRUE(Trace({"--frames", frames, "--keys", "@" + P("r.m32input")}) == inline_keys);
+    EXPECT_TRUE(Trace({"--frames", frames, "--keys", At("r.m32input")}) == inline_keys);
     const Process_Result r = Run({"--replay", P("r.m32input")});
     EXPECT_EQ(r.out.rfind("frames=6 ", 0), 0u) << r.out;
 
     for (const auto& [args, reason] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"--keys", "3.32:A"}, "the pass after the dot must be 0..31"},
-             {{"--keys", "@" + P("absent.txt")}, "--keys: cannot read"},
+             {{"--keys", At("absent.txt")}, "--keys: cannot read"},
              {{"--replay", P("r.m32input"), "--keys", "1:A"}, "leave out --keys"},
              {{"--replay", P("r.m32input"), "--load-state", P("s.m32")}, "leave out --load-state"}}) {
         const Process_Result bad = Run(args);
@@ -186,7 +187,9 @@ TEST_F(Rewind_Test, TheHistoryKeepsToItsBudget) {
         Pass_Hook = nullptr;
         // Keyframes at frames 0, 30, ..., 180; the history stands at frame 200.
         EXPECT_EQ(h.Frames(), c.frames) << c.budget;
-        if (c.budget == 1) EXPECT_LT(h.Bytes(), 700000u);
+        if (c.budget == 1) {
+            EXPECT_LT(h.Bytes(), 700000u);
+        }
     }
 }
 

@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,13 +11,9 @@
 #include "driver/labels.h"
 #include "driver/run_ahead.h"
 #include "tests/support/run_process.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Run_Result {
     std::string picture, trace;
@@ -36,7 +30,7 @@ Run_Result Headless(int frames, const std::string& keys, int skip, int ahead) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     EXPECT_EQ(Headless_Main(int(argv.size()), argv.data()), 0);
-    return {Read(png), Read(trace)};
+    return {Slurp(png), Slurp(trace)};
 }
 
 TEST(Run_Ahead, ShowsTheFrameAheadAndLeavesTheRealFramesAlone) {
@@ -59,9 +53,14 @@ TEST(Run_Ahead, ShowsTheFrameAheadAndLeavesTheRealFramesAlone) {
         const Run_Result later = Headless(c.frames + c.ahead, c.keys, c.skip, 0);
         ASSERT_FALSE(plain.trace.empty());
         EXPECT_TRUE(ahead.trace == plain.trace) << "the real frames ran as in a plain run";
-        if (c.keys_still) EXPECT_TRUE(ahead.picture == later.picture) << "the picture of frame F+N";
-        else EXPECT_FALSE(ahead.picture == later.picture) << "run ahead with the keys of frame F";
-        if (c.skip == 1) EXPECT_FALSE(ahead.picture == plain.picture) << "the demo moves every frame";
+        if (c.keys_still) {
+            EXPECT_TRUE(ahead.picture == later.picture) << "the picture of frame F+N";
+        } else {
+            EXPECT_FALSE(ahead.picture == later.picture) << "run ahead with the keys of frame F";
+        }
+        if (c.skip == 1) {
+            EXPECT_FALSE(ahead.picture == plain.picture) << "the demo moves every frame";
+        }
     }
     EXPECT_EQ(Run_Ahead_Frames(), 0) << "a run leaves it off";
 }
