@@ -46,3 +46,22 @@ function(mirtal_missing what package)
   message(FATAL_ERROR "${what} not found. Install the Debian package ${package} "
                       "(sudo apt-get install ${package}), or run scripts/setup.sh as root.")
 endfunction()
+
+# find_package(NAME ARGS...), stopping with mirtal_missing(what package) when it is not found.
+macro(mirtal_require_package name what package)
+  find_package(${name} QUIET ${ARGN})
+  if(NOT ${name}_FOUND)
+    mirtal_missing("${what}" ${package})
+  endif()
+endmacro()
+
+# pkg-config's module as the imported target PkgConfig::PREFIX, or the same stop.
+macro(mirtal_require_module prefix module what package)
+  if(NOT PkgConfig_FOUND)
+    mirtal_require_package(PkgConfig "pkg-config" pkg-config)
+  endif()
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${module})
+  if(NOT ${prefix}_FOUND)
+    mirtal_missing("${what}" ${package})
+  endif()
+endmacro()

@@ -198,7 +198,8 @@ Disasm_Row Disassemble_At(int32_t addr, const Label_Table& labels) {
     }
     const std::string name = operand >= 0 ? labels.Operand_Name(operand) : "";
     const std::size_t colon = row.Text.find(':');
-    const std::string digits = std::string("$") + Hex(uint32_t(operand));
+    std::string digits(1, '$');  // appended, not "$" + ...: GCC 12 warns wrongly of an overlap there
+    digits += Hex(uint32_t(operand));
     const std::size_t at = !name.empty() && colon != std::string::npos ? row.Text.find(digits, colon) : std::string::npos;
     if (at != std::string::npos) row.Text.replace(at, digits.size(), name);
     return row;
@@ -246,7 +247,8 @@ std::vector<Disasm_Row> Trace_Rows(const Label_Table& labels) {
 namespace {
 
 std::string Named(int32_t addr, const Label_Table& labels) {
-    std::string t = std::string("$") + Hex4(uint32_t(addr));
+    std::string t(1, '$');
+    t += Hex4(uint32_t(addr));
     if (const std::string* name = labels.Name_Of(addr)) t += " (" + *name + ")";
     return t;
 }
