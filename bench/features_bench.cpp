@@ -11,16 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "cartridge/cartridge_choice.h"
-#include "core/console.h"
-#include "core/host.h"
-#include "core/machine_state.h"
-#include "driver/commands.h"
-#include "driver/frame_loop.h"
 #include "driver/input_recording.h"
 #include "driver/rewind.h"
 #include "driver/run_ahead.h"
-#include "video/video_state.h"
+#include "frame_bench.h"
 
 namespace {
 
@@ -38,19 +32,11 @@ std::string Shared_Dir() {
 const std::vector<std::string> Cartridges = {MIRTAL_DEMO_ROM, Shared_Dir() + "/roms/megamountain.nes",
                                              Shared_Dir() + "/roms/breaky.nes", Shared_Dir() + "/roms/lawnmower.nes"};
 
-Silent_Host Quiet;
-
 void BM_Frame(benchmark::State& state) {
     const std::string& rom = Cartridges[std::size_t(state.range(0))];
     const auto feature = Feature(state.range(1));
     state.SetLabel(rom.substr(rom.rfind('/') + 1) + ", " + Feature_Names[feature]);
-    The_Host = &Quiet;
-    NES = Machine_State{};
-    Screen = Video_State{};
-    Start_Up();
-    Choose_Cartridge(rom);
-    Load_Confirmed();
-    if (!NES.ROM_Ready) {
+    if (!Load_Quietly(rom)) {
         state.SkipWithError("the cartridge did not load");
         return;
     }
@@ -64,12 +50,10 @@ void BM_Frame(benchmark::State& state) {
     // frame's first pass; the buttons change every 45 frames, so that there is input to keep.
     auto frame = [&] {
         if (++frame_number % 45 == 0) NES.Pad_State = frame_number / 45 % 2 ? uint8_t(Pad_Right) : uint8_t(Pad_Right | Pad_A);
-        for (int p = 0; p < Slices_Per_Frame; ++p) {
+        Run_Frame([&] {
             if (rewind) history.At_Pass();
             if (record) recorder.At_Pass();
-            Run_Pass(Loop_At);
-            if (Frame_Hook && Loop_At.Scanline == VBlank_End_Line) Frame_Hook();
-        }
+        });
     };
     for (int f = 0; f < 120; ++f) frame();  // past the title screens
     if (record) recorder.Begin();

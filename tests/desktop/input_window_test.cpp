@@ -19,49 +19,24 @@
 #include "driver/run_ahead.h"
 #include "ui/settings.h"
 #include "video/video_state.h"
-#include "window_fixture.h"
+#include "main_window_fixture.h"
 
 namespace {
 
 long Instructions = 0;
 void Count_Instruction() { ++Instructions; }
 
-struct Input_Window_Test : ::testing::Test {
-    Temp_Dir dir;
-    std::unique_ptr<Emu> window;
-    std::unique_ptr<Qt_Host> host;
-    Host* saved_host = nullptr;
-
+struct Input_Window_Test : Main_Window_Fixture {
     void SetUp() override {
-        NES = Machine_State{};
-        Screen = Video_State{};
-        INI_Path = (dir / "mirtal32.ini").string();
-        window = std::make_unique<Emu>();
-        New_Host();
-        saved_host = The_Host;
-        Start_Up();
-        window->show();
-        Write_File(dir / "game.nes", Test_Cartridge());
-        NES.ROM_Path = (dir / "game.nes").string();
-        Load_Confirmed();
+        Main_Window_Fixture::SetUp();
+        Place();
     }
     void TearDown() override {
-        Trace_Hook = nullptr;
         Fast_Forward_Held = false;
         Set_Run_Ahead(0);
-        window.reset();
-        host.reset();
-        The_Host = saved_host;
-        INI_Path.clear();
-        NES = Machine_State{};
+        Main_Window_Fixture::TearDown();
     }
-    // A fresh host that pauses the game after `frames` frames.
-    void New_Host(long frames = 0) {
-        host = std::make_unique<Qt_Host>(window.get());
-        host->On_End = [] { NES.Emu_Paused = true; };
-        host->Bench_Frames = frames;
-        The_Host = host.get();
-    }
+    void Prepare_Host(Qt_Host& h) override { h.On_End = [] { NES.Emu_Paused = true; }; }
     // Seconds for `frames` frames from a fresh start, and what they leave in memory.
     double Timed_Run(long frames, std::vector<uint8_t>& memory) {
         NES.Reg_PC = 0xC000;

@@ -36,7 +36,7 @@
 #include "video/gui/skins.h"
 #include "video/screens.h"
 #include "video/video_state.h"
-#include "window_fixture.h"
+#include "main_window_fixture.h"
 
 namespace {
 
@@ -61,37 +61,15 @@ std::string Outline(const QMenu* menu) {
     return out;
 }
 
-struct Main_Window_Test : ::testing::Test {
-    Temp_Dir dir;
-    std::unique_ptr<Emu> window;
-    std::unique_ptr<Qt_Host> host;
+struct Main_Window_Test : Main_Window_Fixture {
     std::vector<Recorded_Message> boxes;
     int ends = 0;
-    Host* saved_host = nullptr;
 
-    void SetUp() override {
-        NES = Machine_State{};
-        Screen = Video_State{};
-        INI_Path = (dir / "mirtal32.ini").string();
-        window = std::make_unique<Emu>();
-        host = std::make_unique<Qt_Host>(window.get());
-        host->On_Message = [this](const std::string& text, const std::string& title, Message_Icon icon,
-                                  bool fatal) { boxes.push_back({text, title, icon, fatal}); };
-        host->On_End = [this] { ++ends; };
-        saved_host = The_Host;
-        The_Host = host.get();
-        Start_Up();
-        window->show();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != window.get()) w->hide();
-        if (OpenROM* b = ROM_Browser()) delete b;
-        window.reset();
-        host.reset();
-        The_Host = saved_host;
-        INI_Path.clear();
-        NES = Machine_State{};
+    void Prepare_Host(Qt_Host& h) override {
+        h.On_Message = [this](const std::string& text, const std::string& title, Message_Icon icon, bool fatal) {
+            boxes.push_back({text, title, icon, fatal});
+        };
+        h.On_End = [this] { ++ends; };
     }
 
     // The Emulation menu's three command items.
@@ -101,33 +79,14 @@ struct Main_Window_Test : ::testing::Test {
                (window->mnuPause->isChecked() ? ",checked" : "") + " Reset:" + on(window->mnuReset);
     }
 
-    fs::path Cartridge(const std::string& name, const Bytes& bytes = Test_Cartridge()) {
-        Write_File(dir / name, bytes);
-        return dir / name;
-    }
-    // Chosen and loaded as a confirmed Open does.
-    void Place(const std::string& name = "game.nes") {
-        NES.ROM_Path = Cartridge(name).string();
-        Load_Confirmed();
-    }
-
-    // Runs the item's command; `inside` runs inside the loop's yields after `ms`. A guard
-    // pauses a loop that nothing else ends, so that no test can hang.
+    // Runs the item's command; `inside` runs inside the loop's yields after `ms`.
     void Run(QAction* item, std::function<void()> inside, int ms = 100) {
         bool done = false;
         QTimer::singleShot(ms, [inside, &done] {
             inside();
             done = true;
         });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the frame loop was still running";
-            NES.Emu_Paused = true;
-        });
-        guard.start(8000);
-        item->trigger();
-        Wait_Until([&] { return done; }, 3000);
+        Trigger_Guarded(item, [&] { return done; }, 3000, 8000, "the frame loop was still running");
     }
 
     // In the browser: open the folder, click the file, press one of the buttons.

@@ -27,7 +27,7 @@
 #include "tests/support/run_process.h"
 #include "ui/settings.h"
 #include "video/video_state.h"
-#include "window_fixture.h"
+#include "main_window_fixture.h"
 
 namespace {
 
@@ -44,40 +44,25 @@ uint64_t Sum_Of(const std::string& text) {
     return h;
 }
 
-struct Time_Control_Test : ::testing::Test {
-    Temp_Dir dir;
-    std::unique_ptr<Emu> window;
-    std::unique_ptr<Qt_Host> host;
+struct Time_Control_Test : Main_Window_Fixture {
     std::vector<std::string> boxes;
-    Host* saved_host = nullptr;
 
     void SetUp() override {
         setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
-        NES = Machine_State{};
-        Screen = Video_State{};
-        INI_Path = (dir / "mirtal32.ini").string();
-        window = std::make_unique<Emu>();
-        host = std::make_unique<Qt_Host>(window.get());
-        host->On_Message = [this](const std::string& text, const std::string&, Message_Icon, bool) {
-            boxes.push_back(text);
-        };
-        host->On_End = [] {};
-        saved_host = The_Host;
-        The_Host = host.get();
-        Start_Up();
-        window->show();
+        Main_Window_Fixture::SetUp();
         NES.ROM_Path = MIRTAL_DEMO_ROM;
         NES.ROM_File = "DEMO.NES";
         Load_Confirmed();
     }
     void TearDown() override {
-        Trace_Hook = nullptr;
-        window.reset();
-        host.reset();
-        The_Host = saved_host;
-        INI_Path.clear();
-        NES = Machine_State{};
+        Main_Window_Fixture::TearDown();
         unsetenv("XDG_DATA_HOME");
+    }
+    void Prepare_Host(Qt_Host& h) override {
+        h.On_Message = [this](const std::string& text, const std::string&, Message_Icon, bool) {
+            boxes.push_back(text);
+        };
+        h.On_End = [] {};
     }
     QAction* Item(const char* text) const {
         for (QAction* a : window->mnuEmulation->actions())
@@ -101,15 +86,8 @@ struct Time_Control_Test : ::testing::Test {
                 --*left;
             });
         }
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the session did not end";
-            NES.Emu_Paused = true;
-        });
-        guard.start(20000);
-        window->mnuStart->trigger();
-        ASSERT_TRUE(Wait_Until([&] { return *left == 0 && !NES.Loop_Active; }, 20000));
+        ASSERT_TRUE(Trigger_Guarded(window->mnuStart, [&] { return *left == 0 && !NES.Loop_Active; }, 20000, 20000,
+                                    "the session did not end"));
     }
 };
 

@@ -29,9 +29,8 @@ struct Break_Option_Test : ::testing::Test {
         ASSERT_TRUE(Load_Labels(MIRTAL_DEMO_LABELS, labels, error)) << error;
     }
     void TearDown() override { fs::remove_all(dir); }
-    Process_Result Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {MIRTAL_HEADLESS, "--headless", MIRTAL_DEMO_ROM, "--ini", (dir / "m.ini").string()});
-        return Run_Process(args, dir.string(), std::chrono::seconds(120));
+    Process_Result Run(const std::vector<std::string>& args) {
+        return Run_Headless(MIRTAL_HEADLESS, dir, args, std::chrono::seconds(120), MIRTAL_DEMO_ROM);
     }
     std::string Hex_Of(const char* name) const {
         char text[8];

@@ -5,7 +5,6 @@
 // whenever the fast run is looked at.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -100,9 +99,4 @@ TEST_P(Fast_Path, SameMachineEveryFrameAndSamePictureWheneverLooked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cartridges, Fast_Path, ::testing::ValuesIn(Cartridges()),
-                         [](const ::testing::TestParamInfo<fs::path>& info) {
-                             std::string name = info.param.stem().string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<fs::path>& info) { return Case_Name(info.param); });

@@ -29,9 +29,7 @@ struct Headless_Test : ::testing::Test {
     fs::path rom = Pad_Reader().Write(dir / "pad.nes");
 
     Result Run(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {MIRTAL_HEADLESS, "--headless", "--ini", (dir / "m.ini").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Run_Process(argv, dir.string(), std::chrono::seconds(300));
+        return Run_Headless(MIRTAL_HEADLESS, dir.path, args, std::chrono::seconds(300));
     }
 };
 

@@ -25,9 +25,7 @@ struct Recording_Test : ::testing::Test {
     std::string rom = Pad_Reader().Write(dir / "pad.nes");
 
     Process_Result Run(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {MIRTAL_HEADLESS, "--headless", rom, "--ini", (dir / "m.ini").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Run_Process(argv, dir.string(), std::chrono::seconds(60));
+        return Run_Headless(MIRTAL_HEADLESS, dir.path, args, std::chrono::seconds(60), rom);
     }
     std::string Trace(const std::vector<std::string>& args) {
         std::vector<std::string> a = args;

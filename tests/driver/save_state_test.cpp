@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,9 +24,7 @@ struct Save_State_Test : ::testing::Test {
     Temp_Dir dir{"mirtal32-states"};
 
     Process_Result Run(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {MIRTAL_HEADLESS, "--headless", "--ini", (dir / "m.ini").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Run_Process(argv, dir.string(), std::chrono::seconds(300));
+        return Run_Headless(MIRTAL_HEADLESS, dir.path, args, std::chrono::seconds(300));
     }
     std::string P(const char* name) const { return (dir / name).string(); }
 };
@@ -72,12 +69,7 @@ TEST_P(Round_Trip, StateCutsARunInTwoWithoutATrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cartridges, Round_Trip, ::testing::ValuesIn(Cartridges()),
-                         [](const ::testing::TestParamInfo<fs::path>& info) {
-                             std::string name = info.param.stem().string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<fs::path>& info) { return Case_Name(info.param); });
 
 // Each kind of bad file: refused with its reason, nothing of the loaded machine changed, and
 // through the runner the message and status 1 before anything runs.

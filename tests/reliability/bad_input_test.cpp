@@ -34,10 +34,8 @@ class Headless_Bad_Input : public ::testing::Test {
 protected:
     Temp_Dir dir{"mirtal32-bad-input"};
 
-    Process_Result Run(const fs::path& rom, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {MIRTAL32_EXE, "--headless", rom.string(), "--ini", (dir / "m.ini").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return Run_Process(args, dir.string(), std::chrono::seconds(60));
+    Process_Result Run(const fs::path& rom, const std::vector<std::string>& extra = {}) {
+        return Run_Headless(MIRTAL32_EXE, dir.path, extra, std::chrono::seconds(60), rom.string());
     }
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -68,6 +69,18 @@ inline Process_Result Run_Process(const std::vector<std::string>& args, const st
     r.out = Slurp(out_path);
     r.err = Slurp(err_path);
     return r;
+}
+
+// Runs `program --headless [ROM] --ini DIR/m.ini ARGS...`, the settings file and the output
+// kept in `dir`; no ROM when `rom` is empty.
+inline Process_Result Run_Headless(const std::string& program, const std::filesystem::path& dir,
+                                   const std::vector<std::string>& args, std::chrono::seconds limit,
+                                   const std::string& rom = "") {
+    std::vector<std::string> argv = {program, "--headless"};
+    if (!rom.empty()) argv.push_back(rom);
+    argv.insert(argv.end(), {"--ini", (dir / "m.ini").string()});
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run_Process(argv, dir.string(), limit);
 }
 
 inline std::vector<std::string> Lines_Of(const std::string& text) {

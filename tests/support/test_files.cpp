@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -50,4 +51,11 @@ std::vector<std::filesystem::path> Every_Cartridge(const std::filesystem::path& 
         for (const auto& e : std::filesystem::directory_iterator(shared, ec))
             if (e.path().extension() == ".nes") roms.push_back(e.path());
     return roms;
+}
+
+std::string Case_Name(const std::filesystem::path& rom) {
+    std::string name = rom.stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }

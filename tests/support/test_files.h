@@ -32,3 +32,7 @@ std::string Slurp(const std::filesystem::path& path);
 // The demo cartridge, then the .nes files of the shared folder's roms/ (none when it is absent).
 std::vector<std::filesystem::path> Every_Cartridge(const std::filesystem::path& demo,
                                                    const std::filesystem::path& shared_dir);
+
+// A cartridge's file name as a test case's name: no extension, every character but a letter or
+// a digit made '_'.
+std::string Case_Name(const std::filesystem::path& rom);
