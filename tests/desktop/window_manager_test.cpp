@@ -1,5 +1,6 @@
 // The program under an X server and a window manager of the test's own: what offscreen
 // windows cannot show (keyboard focus, taskbar entries, frames around dialogs).
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,26 +42,32 @@ TEST(Window_Manager, TheWindowHasTheKeyboardATaskbarEntryAndCentredDialogs) {
     if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "/usr/bin/xwininfo is not installed";
     std::vector<std::string> env = x.Env();
     env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
-    pid_t program = Spawn({MIRTAL32_EXE, "--ini", (dir / "mirtal32.ini").string()}, env);
+    const fs::path errors = dir / "program.err";
+    pid_t program = Start_Process({MIRTAL32_EXE, "--ini", (dir / "mirtal32.ini").string()}, "/dev/null",
+                                  errors.string(), env);
 
-    const unsigned long main = x.Window_Named("Mirtal 32 0.13 Ashfall");
-    ASSERT_NE(main, 0u) << "no main window";
-    bool focused = false;
-    for (int i = 0; i < 100 && !focused; ++i) {
-        focused = x.Tool({"/usr/bin/xdotool", "getwindowfocus"}) == std::to_string(main) + "\n";
-        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const unsigned long main = x.Window_Named("Mirtal 32 0.13 Ashfall", program);
+    ASSERT_NE(main, 0u) << "no main window" << (Ended(program) ? "; the program ended: " : "; ") << Slurp(errors);
+    const bool focused = Poll_Until(
+        [&] { return x.Tool({"/usr/bin/xdotool", "getwindowfocus"}) == std::to_string(main) + "\n"; });
     EXPECT_TRUE(focused) << "the main window has the keyboard from the start";
     const std::string state = x.Tool({"/usr/bin/xprop", "-id", std::to_string(main), "_NET_WM_STATE"});
     EXPECT_EQ(state.find("SKIP_TASKBAR"), std::string::npos) << "a minimised window can be found again: " << state;
 
     // Ctrl+A without a click first: the browser, on its first showing, centred on the window.
     x.Tool({"/usr/bin/xdotool", "key", "ctrl+a"});
-    const unsigned long browser = x.Window_Named("Choose a ROM to Open");
+    const unsigned long browser = x.Window_Named("Choose a ROM to Open", program);
     EXPECT_NE(browser, 0u) << "Ctrl+A reached no window";
     if (browser) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the frame is on
-        const Area a = Area_Of(x, main), b = Area_Of(x, browser);
+        // Mapped is not yet framed and placed by the window manager: wait for the place, with a
+        // limit, then check the last one seen.
+        Area a, b;
+        Poll_Until(
+            [&] {
+                a = Area_Of(x, main), b = Area_Of(x, browser);
+                return std::abs(b.Centre_X() - a.Centre_X()) <= 1 && std::abs(b.Centre_Y() - a.Centre_Y()) <= 1;
+            },
+            std::chrono::seconds(10));
         EXPECT_NEAR(b.Centre_X(), a.Centre_X(), 1);
         EXPECT_NEAR(b.Centre_Y(), a.Centre_Y(), 1);
     }

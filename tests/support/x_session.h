@@ -20,6 +20,24 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     return Start_Process(args, "/dev/null", "/dev/null", environment);
 }
 
+// Asks `done` every 20 ms until it holds or `limit` has passed; whether it held. Limits are
+// generous: a sanitized program on a busy two-core machine takes seconds to show a window.
+template <class Done>
+bool Poll_Until(Done done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Whether the program has ended; it is left for Stop to reap.
+inline bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return pid <= 0 || (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid);
+}
+
 inline void Stop(pid_t& pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
@@ -56,14 +74,16 @@ struct X_Session {
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
+            // -noreset: a server resets when its last client leaves, and one of the short-lived
+            // tools below leaving before openbox has connected would drop openbox with it.
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char number[16] = {};
-        if (poll(&p, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0) Display.append(":").append(number);
+        if (poll(&p, 1, 30000) == 1 && read(fds[0], number, sizeof number - 1) > 0) Display.append(":").append(number);
         close(fds[0]);
         while (!Display.empty() && (Display.back() == '\n' || Display.back() == ' ')) Display.pop_back();
         if (Display.size() < 2) {
@@ -71,12 +91,10 @@ struct X_Session {
             return;
         }
         wm_ = Spawn({"/usr/bin/openbox"}, Env());
-        for (int i = 0; i < 500 && Tool({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") ==
-                                       std::string::npos;
-             ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (Tool({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos)
-            Skip = "openbox did not start on " + Display;
+        const bool managing = Poll_Until([&] {
+            return Tool({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        });
+        if (!managing) Skip = "openbox did not start on " + Display;
     }
     ~X_Session() {
         Stop(wm_);
@@ -90,14 +108,16 @@ struct X_Session {
         return Run_Process(args, scratch, std::chrono::seconds(10), Env()).out;
     }
 
-    // The first window with this exact title, waited for; 0 when none came.
-    unsigned long Window_Named(const std::string& title) const {
-        for (int i = 0; i < 500; ++i) {
+    // The first mapped window with this exact title, waited for; 0 when none came, or when the
+    // program that should show it has ended.
+    unsigned long Window_Named(const std::string& title, pid_t program = -1) const {
+        unsigned long found = 0;
+        Poll_Until([&] {
             const std::string out = Tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
-            if (!out.empty()) return std::stoul(out);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return 0;
+            if (!out.empty()) found = std::stoul(out);
+            return found != 0 || (program > 0 && Ended(program));
+        });
+        return found;
     }
 
 private:
