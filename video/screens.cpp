@@ -11,8 +11,8 @@
 namespace {
 
 void Set_Place() {
-    Screen.Pant_Left = 140;
-    Screen.Pant_Top = 35;
+    Screen.Pant_Left = Shown_Left;
+    Screen.Pant_Top = Shown_Top;
     Screen.Pant_Width = Shown_Width;
     Screen.Pant_Height = Shown_Height;
 }

@@ -18,6 +18,10 @@ inline constexpr int Cell_Count = Cells_Across * Cells_Down;
 inline constexpr int Back_Used_Width = Screen_Width + 8;
 inline constexpr int Back_Used_Height = Screen_Height + 8;
 
+// Where the screen surfaces stand in the main window's client area once set up.
+inline constexpr int Shown_Left = 140;
+inline constexpr int Shown_Top = 35;
+
 struct Video_State {
     // Pat[t + m]: pattern table t (0, 1), m = 0 normal, 2 mirrored; Pat[n + 4] its mask.
     std::array<Surface, 8> Pat{

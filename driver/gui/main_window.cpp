@@ -30,6 +30,7 @@
 #include "driver/gui/screenshot.h"
 #include "driver/gui/state_actions.h"
 #include "driver/gui/skip_taskbar.h"
+#include "driver/gui/window_fit.h"
 #include "driver/keyboard.h"
 #include "ui/gui/about_window.h"
 #include "driver/gui/debugger_tools_window.h"
@@ -76,6 +77,7 @@ Emu::Emu() {
     Centre_Dialogs_On(this);
     Open_Dropped_Cartridges(this);
     Add_Time_Actions(this);
+    Fit_Layout(this);
 }
 
 Emu::~Emu() = default;

@@ -25,9 +25,19 @@ Screen_View::Screen_View(QWidget* client_area) : QWidget(client_area) {
 }
 
 void Screen_View::Place() {
-    if (scaled_.isEmpty()) setGeometry(Screen.Pant_Left, Screen.Pant_Top, Screen.Pant_Width, Screen.Pant_Height);
-    else setGeometry(scaled_);
+    const qreal s = layout_scale_;
+    if (!scaled_.isEmpty()) setGeometry(scaled_);
+    else if (s == 1) setGeometry(Screen.Pant_Left, Screen.Pant_Top, Screen.Pant_Width, Screen.Pant_Height);
+    else
+        setGeometry(qRound(Screen.Pant_Left * s), qRound(Screen.Pant_Top * s), qRound(Screen.Pant_Width * s),
+                    qRound(Screen.Pant_Height * s));
     update();
+}
+
+void Screen_View::Set_Layout_Scale(qreal scale) {
+    if (scale == layout_scale_) return;
+    layout_scale_ = scale;
+    Place();
 }
 
 void Screen_View::Scale_Into(const QRect& target) {
@@ -46,7 +56,7 @@ void Screen_View::Cells_Changed() {
 // One rectangle for each run of cells in a row.
 void Screen_View::Repaint_Pending() {
     later_.stop();
-    if (!scaled_.isEmpty()) {  // cells scaled by a whole factor: the whole picture at once
+    if (Scaled()) {  // cells scaled: the whole picture at once
         update();
         pending_.reset();
         since_repaint_.restart();
@@ -81,6 +91,10 @@ void Screen_View::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (!scaled_.isEmpty()) {  // nearest pixel: whole factors keep every pixel square
         p.drawImage(rect(), Front());
+        return;
+    }
+    if (layout_scale_ != 1) {  // the part of the front the surface shows at its own size
+        p.drawImage(rect(), Front(), QRect(0, 0, Screen.Pant_Width, Screen.Pant_Height));
         return;
     }
     const QRect r = event->rect();

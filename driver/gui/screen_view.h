@@ -18,6 +18,8 @@ public:
     // Full screen: the picture scaled to fill `target` in the client area; an empty rectangle
     // puts it back in its own place and size.
     void Scale_Into(const QRect& target);
+    // The main window's layout shown at this scale (1: as designed), place and picture alike.
+    void Set_Layout_Scale(qreal scale);
     const QImage& Front();  // the front surface's pixels, not copied
 
 protected:
@@ -26,7 +28,9 @@ protected:
 private:
     void Repaint_Pending();
     QImage front_;
+    bool Scaled() const { return !scaled_.isEmpty() || layout_scale_ != 1; }
     QRect scaled_;
+    qreal layout_scale_ = 1;
     std::bitset<Cell_Count> pending_;  // cells presented since the last repaint, as in Screen.Presented
     QElapsedTimer since_repaint_;
     QTimer later_;

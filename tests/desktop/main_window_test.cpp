@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QWindow>
@@ -28,7 +29,9 @@
 #include "driver/gui/qt_host.h"
 #include "driver/gui/screen_view.h"
 #include "driver/gui/screenshot.h"
+#include "driver/gui/window_fit.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/run_process.h"
 #include "ui/gui/debugger_window.h"
 #include "ui/gui/options_dialog.h"
 #include "ui/recent_cartridges.h"
@@ -697,6 +700,90 @@ TEST_F(Main_Window_Test, FullScreenShowsThePictureAloneAndEscapeLeavesIt) {
     EXPECT_TRUE(window->statusBar()->isVisible());
     EXPECT_TRUE(window->Skin->isVisible());
     EXPECT_EQ(window->Pant->geometry(), normal);
+}
+
+TEST(Window_Layout_Scale, AsDesignedWhileThePictureFitsElseAWholeDevicePixelFactor) {
+    struct Case {
+        QSize area;
+        qreal ratio, scale;
+    };
+    const Case cases[] = {
+        {{800, 545}, 1, 1},        // the 800x600 window
+        {{652, 515}, 1, 1},        // the picture's far corner on the edge
+        {{651, 515}, 1, 0.5},      // a pixel short: the console's own size
+        {{640, 452}, 2, 0.75},     // 1280x1024 at twice the scale: 3 device pixels to a console pixel
+        {{640, 300}, 2, 0.5},      // the height decides
+        {{853, 400}, 1.5, 2 / 3.}, // 1280x720 at 150 %: 2 device pixels
+        {{100, 80}, 2, 0.25},      // never below one device pixel
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(Layout_Scale(c.area, c.ratio), c.scale) << c.area.width() << "x" << c.area.height() << " at "
+                                                                 << c.ratio;
+}
+
+// Too small for the picture, the window shows the whole of it smaller, the skin around it
+// alike; large enough again, everything is where it was designed to be.
+TEST_F(Main_Window_Test, ASmallWindowShowsThePictureWholeScaledDown) {
+    Place();
+    Run(window->mnuStart, [] { NES.Emu_Paused = true; });
+    const QRect designed(Shown_Left, Shown_Top, Shown_Width, Shown_Height);
+    ASSERT_EQ(window->Pant->geometry(), designed);
+    const QSize normal = window->size();
+    window->resize(normal.width(), 400);
+    ASSERT_TRUE(Wait_Until([&] { return window->Client->height() < Shown_Top + Shown_Height; }));
+
+    const qreal s = Layout_Scale(window->Client->size(), window->devicePixelRatioF());
+    ASSERT_LT(s, 1);
+    const QRect picture = window->Pant->geometry();
+    EXPECT_TRUE(window->Client->rect().contains(picture)) << "nothing of the picture cut off";
+    EXPECT_EQ(picture, QRect(qRound(Shown_Left * s), qRound(Shown_Top * s), qRound(Shown_Width * s),
+                             qRound(Shown_Height * s)));
+    EXPECT_EQ(window->Skin->Image2->size(), QSize(qRound(800 * s), qRound(600 * s)));
+    EXPECT_TRUE(window->Skin->Image2->hasScaledContents()) << "the skin around the picture shrinks with it";
+    // The whole picture is painted: a console pixel is a square block of the surface.
+    const QImage painted = window->Pant->grab().toImage();
+    const QImage front = window->Pant->Front();
+    const int k = picture.width() / Screen_Width;
+    for (const QPoint p : {QPoint(7, 3), QPoint(8, 3), QPoint(Screen_Width - 1, Screen_Height - 1)})
+        EXPECT_EQ(painted.pixel(p.x() * k + k - 1, p.y() * k), front.pixel(p.x() * 2, p.y() * 2)) << p.x() << "," << p.y();
+
+    window->resize(normal);
+    ASSERT_TRUE(Wait_Until([&] { return window->Client->height() >= Shown_Top + Shown_Height; }));
+    EXPECT_EQ(window->Pant->geometry(), designed);
+    EXPECT_EQ(window->Skin->Image2->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_FALSE(window->Skin->Image2->hasScaledContents());
+}
+
+// The real case, in a process of its own: maximised on a 1280x1024 screen at twice the scale
+// (640x512 pixels of the window), the picture, the menus and the status bar are all in sight.
+TEST_F(Main_Window_Test, MaximisedAtTwiceTheScaleOnA1280x1024ScreenNothingIsCutOff) {
+    const char* const child = "MIRTAL_TEST_TWICE_THE_SCALE";
+    if (!qEnvironmentVariableIsSet(child)) {
+        const fs::path screens = dir / "screens.json";
+        Write_File(screens, std::string(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280,)") +
+                                R"( "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const Process_Result r =
+            Run_Process({"/proc/self/exe", "--gtest_filter=Main_Window_Test." + name}, dir.string(),
+                        std::chrono::seconds(90),
+                        {std::string(child) + "=1", "QT_SCALE_FACTOR=2",
+                         "QT_QPA_PLATFORM=offscreen:configfile=" + screens.string()});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[  PASSED  ] 1 test."), std::string::npos) << r.out;
+        return;
+    }
+    window->Show_Maximised();
+    Place();
+    Run(window->mnuStart, [] { NES.Emu_Paused = true; });
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(640, 512));
+    ASSERT_TRUE(Wait_Until([&] { return window->isMaximized() && window->geometry().height() < 512; }));
+    EXPECT_EQ(window->devicePixelRatioF(), 2);
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << "menus and status bar in sight";
+    const QRect picture = window->Pant->geometry();
+    EXPECT_TRUE(window->Client->rect().contains(picture)) << "nothing of the picture cut off";
+    EXPECT_LT(picture.width(), Shown_Width);
+    EXPECT_EQ(picture.width() * 2 % Screen_Width, 0) << "a whole number of device pixels to a console pixel";
 }
 
 TEST(Screenshot_File, CompressedPngNamedAfterTheCartridgeNeverOverAnother) {

@@ -10,6 +10,7 @@
 
 #include "core/console.h"
 #include "core/host.h"
+#include "video/video_state.h"
 
 Skin_Chooser Choose_Skin_File = [](QWidget* parent, const QString& filters) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filters);
@@ -18,7 +19,12 @@ Skin_Chooser Choose_Skin_File = [](QWidget* parent, const QString& filters) {
 namespace {
 
 // The places the screen takes inside the default skin: 512x480 at (140, 35) once a game ran.
-const QRect Screen_Place(140, 35, Shown_Width, Shown_Height);
+const QRect Screen_Place(Shown_Left, Shown_Top, Shown_Width, Shown_Height);
+const QSize Default_Size(800, 600);
+
+QSize Scaled(const QSize& size, qreal scale) {
+    return scale == 1 ? size : QSize(qRound(size.width() * scale), qRound(size.height() * scale));
+}
 
 void Draw_Bezel(QPainter& paint) {
     QRect outer = Screen_Place.adjusted(-14, -14, 14, 14);
@@ -59,7 +65,7 @@ void Draw_Grilles(QPainter& paint) {
 }  // namespace
 
 QPixmap Default_Skin_Picture() {
-    QPixmap picture(800, 600);
+    QPixmap picture(Default_Size);
     QPainter paint(&picture);
     paint.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 600);
@@ -79,11 +85,25 @@ Skin_Layer::Skin_Layer(QWidget* main_window) : QWidget(main_window) {
     Image1 = new QLabel(this);
     Image2 = new QLabel(this);
     Image2->setPixmap(Default_Skin_Picture());
-    Image2->setGeometry(0, 0, 800, 600);
     Image1->move(0, 0);
-    // The layer spans whatever it may show; the main window clips what lies beyond its area.
-    setGeometry(0, 0, 800, 600);
+    Lay_Out();
     lower();
+}
+
+void Skin_Layer::Set_Scale(qreal scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    Lay_Out();
+}
+
+// The layer spans whatever it may show; the main window clips what lies beyond its area.
+void Skin_Layer::Lay_Out() {
+    const QSize loaded = Image1->pixmap().isNull() ? QSize() : Image1->pixmap().size();
+    Image1->setScaledContents(scale_ != 1);
+    Image2->setScaledContents(scale_ != 1);
+    Image2->setGeometry(QRect(QPoint(0, 0), Scaled(Default_Size, scale_)));
+    if (!loaded.isEmpty()) Image1->resize(Scaled(loaded, scale_));
+    setGeometry(QRect(QPoint(0, 0), Scaled(Default_Size.expandedTo(loaded), scale_)));
 }
 
 void Skin_Layer::Load_Skin() {
@@ -102,8 +122,7 @@ void Skin_Layer::Load_Skin() {
         return;
     }
     Image1->setPixmap(QPixmap::fromImage(picture));
-    Image1->resize(picture.size());
-    setGeometry(0, 0, std::max(800, picture.width()), std::max(600, picture.height()));
+    Lay_Out();
     Image1->show();
     Image2->hide();
 }

@@ -14,9 +14,16 @@ public:
     explicit Skin_Layer(QWidget* main_window);
     void Load_Skin();     // "Load...": open-file dialog, then the chosen picture
     void Default_Skin();  // "Mirtal (default)"
+    // Both pictures shown at this scale of their own sizes (1: as they are), with the picture of
+    // the screen when the window is too small for the layout.
+    void Set_Scale(qreal scale);
 
     QLabel* Image1;  // the picture loaded last, at its own size
     QLabel* Image2;  // the built-in 800x600 default
+
+private:
+    void Lay_Out();
+    qreal scale_ = 1;
 };
 
 // The open-file dialog of "Load...": takes the parent and the filter list, returns the chosen
