@@ -166,19 +166,27 @@ TEST_F(Time_Control_Test, AnUnpacedSessionReplaysToTheSameState) {
     window->mnuLimitSpeed->setChecked(false);
     const std::string rec = (dir / "fast.m32input").string();
     Choose_Time_File = [rec](QWidget*, const QString&, const QString&, bool) { return QString::fromStdString(rec); };
-    Session({{50, [&] { Item("Record Input...")->trigger(); }},
-             {37, [&] { Key(Qt::Key_Right, true); }},
-             {23, [&] { Key(Qt::Key_X, true); }},
-             {41, [&] { Key(Qt::Key_Right, false); }},
-             {19, [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Plus); }},
-             {29, [&] { window->mnuPause->trigger(); }},
-             {13, [&] { window->mnuPause->trigger(); }},
-             {31, [&] { Key(Qt::Key_X, false); }},
-             {17, [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Minus); }},
-             {43, [&] { window->mnuPause->trigger(); }},
-             {5, [&] { Item("Stop Recording")->trigger(); }}});
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const std::string text = Slurp(rec);
+    // Where the keys land within a frame is up to the machine's scheduling: on a busy machine a
+    // session can put every change on a frame boundary, so it is recorded afresh (at most three
+    // times) until one falls inside a frame, which is what this test is about.
+    std::string text;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) Load_Confirmed();  // Start offered again, as after the first load
+        Session({{50, [&] { Item("Record Input...")->trigger(); }},
+                 {37, [&] { Key(Qt::Key_Right, true); }},
+                 {23, [&] { Key(Qt::Key_X, true); }},
+                 {41, [&] { Key(Qt::Key_Right, false); }},
+                 {19, [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Plus); }},
+                 {29, [&] { window->mnuPause->trigger(); }},
+                 {13, [&] { window->mnuPause->trigger(); }},
+                 {31, [&] { Key(Qt::Key_X, false); }},
+                 {17, [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Minus); }},
+                 {43, [&] { window->mnuPause->trigger(); }},
+                 {5, [&] { Item("Stop Recording")->trigger(); }}});
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        text = Slurp(rec);
+        if (std::regex_search(text, std::regex("\n[0-9]+\\.[0-9]+:"))) break;
+    }
     EXPECT_TRUE(std::regex_search(text, std::regex("\n[0-9]+\\.[0-9]+:"))) << "no change inside a frame";
     const Process_Result r =
         Run_Process({MIRTAL32_EXE, "--headless", MIRTAL_DEMO_ROM, "--ini", (dir / "h.ini").string(), "--replay", rec,
