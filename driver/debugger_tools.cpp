@@ -4,6 +4,7 @@
 #include "core/disassembler.h"
 #include "core/host.h"
 #include "core/machine_state.h"
+#include "driver/input_recording.h"
 #include "ui/user_files.h"
 
 Debugger_Tools Tools;
@@ -274,11 +275,7 @@ std::string Standing_Text() {
     t += "PPU ctrl $" + Hex2(NES.PPU_Ctrl) + " mask $" + Hex2(NES.PPU_Mask) + " status $" + Hex2(NES.PPU_Status) +
          " address $" + Hex4(uint32_t(NES.VRAM_Addr)) + " OAM $" + Hex2(NES.OAM_Addr) + "\n";
     t += "joypad $" + Hex2(NES.Pad_State);
-    static const char* const buttons[8] = {"A", "B", "Select", "Start", "Up", "Down", "Left", "Right"};
-    std::string held;
-    for (int b = 0; b < 8; ++b)
-        if (NES.Pad_State & (1 << b)) held += std::string(held.empty() ? "" : "+") + buttons[b];
-    if (!held.empty()) t += " (" + held + ")";
+    if (const std::string held = Button_Names(NES.Pad_State); !held.empty()) t += " (" + held + ")";
     return t;
 }
 

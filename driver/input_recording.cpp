@@ -9,6 +9,7 @@
 #include "core/host.h"
 #include "core/machine_state.h"
 #include "driver/frame_loop.h"
+#include "driver/key_map.h"
 #include "driver/save_state.h"
 #include "ui/user_files.h"
 
@@ -17,14 +18,6 @@ namespace {
 constexpr const char* Magic_Line = "mirtal32-recording";
 constexpr int Format_Version = 1;
 constexpr long Max_Frame = 1L << 26;  // keeps pass numbers far inside a long
-
-struct Button_Name {
-    const char* name;
-    Pad_Bit bit;
-};
-constexpr Button_Name Names[8] = {{"A", Pad_A},         {"B", Pad_B},   {"Select", Pad_Select},
-                                  {"Start", Pad_Start}, {"Up", Pad_Up}, {"Down", Pad_Down},
-                                  {"Left", Pad_Left},   {"Right", Pad_Right}};
 
 bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
@@ -120,10 +113,10 @@ std::string Position(long pass) {
 
 std::string Button_Names(uint8_t buttons) {
     std::string s;
-    for (const Button_Name& n : Names)
-        if (buttons & n.bit) {
+    for (int b = 0; b < Pad_Button_Count; ++b)
+        if (buttons & (1 << b)) {
             if (!s.empty()) s += '+';
-            s += n.name;
+            s += Pad_Button_Names[b];
         }
     return s;
 }
@@ -135,13 +128,12 @@ bool Parse_Buttons(const std::string& list, uint8_t& buttons, std::string* bad_n
     for (;;) {
         const std::size_t plus = list.find('+', from);
         const std::string name = list.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
-        const auto hit =
-            std::find_if(std::begin(Names), std::end(Names), [&](const Button_Name& n) { return name == n.name; });
-        if (hit == std::end(Names)) {
+        const auto hit = std::find(std::begin(Pad_Button_Names), std::end(Pad_Button_Names), name);
+        if (hit == std::end(Pad_Button_Names)) {
             if (bad_name) *bad_name = name;
             return false;
         }
-        buttons |= hit->bit;
+        buttons |= uint8_t(1u << (hit - std::begin(Pad_Button_Names)));
         if (plus == std::string::npos) return true;
         from = plus + 1;
     }
