@@ -28,6 +28,22 @@ namespace {
 
 // Opcodes the loop shortcuts look for.
 constexpr uint8_t Op_NOP = 0xEA, Op_DEX = 0xCA, Op_DEY = 0x88, Op_BNE = 0xD0, Op_LDX_Imm = 0xA2, Op_LDY_Imm = 0xA0;
+constexpr uint8_t Op_LDA_Zp = 0xA5, Op_CMP_Imm = 0xC9, Op_BCS = 0xB0, Op_LDY_Zp = 0xA4, Op_LDA_Imm = 0xA9,
+                  Op_STA_Abs_Y = 0x99, Op_INC_Zp = 0xE6, Op_JMP_Abs = 0x4C;
+
+// The fill loop a C compiler makes of `for (; i < n; ++i) a[i] = k;` with i in page 0; Fill_Loop
+// names the offsets of its operands.
+constexpr int Fill_Loop_Length = 18;
+constexpr uint8_t Fill_Loop[Fill_Loop_Length] = {
+    Op_LDA_Zp, 0, Op_CMP_Imm, 0, Op_BCS, Fill_Loop_Length - 6, Op_LDY_Zp, 0, Op_LDA_Imm, 0,
+    Op_STA_Abs_Y, 0, 0, Op_INC_Zp, 0, Op_JMP_Abs, 0, 0};
+constexpr int Fill_Counter[] = {1, 7, 14}, Fill_Limit = 3, Fill_Value = 9, Fill_Array = 11;
+constexpr int32_t Fill_Turn = [] {  // the BCS is never taken within the loop
+    int32_t sum = 0;
+    for (uint8_t op : {Op_LDA_Zp, Op_CMP_Imm, Op_BCS, Op_LDY_Zp, Op_LDA_Imm, Op_STA_Abs_Y, Op_INC_Zp, Op_JMP_Abs})
+        sum += Opcode_Grid[op].Cycles;
+    return sum;
+}();
 
 void Fatal(const std::string& text, const char* title) {
     if (The_Host) The_Host->Fatal(text, title);
@@ -288,6 +304,35 @@ struct Interpreter {
             ea = int32_t(pc + 1);
         }
     }
+    // A fill loop (see Fill_Loop) that has just jumped back to its start: each turn that runs
+    // whole within the budget and does not leave stores k at a + i and steps i, so those turns
+    // are done at once, as Idle_Turns does, with the registers and flags the last one leaves.
+    // Only where that is plainly so: the loop in the read-only image (its immediates read from
+    // there), every store in RAM and none onto the counter.
+    ALWAYS_INLINE void Fill_Loop_Turns() {
+        if constexpr (Watched) return;
+        if (pc < 0x5000 || pc > 0x10000 - Fill_Loop_Length) return;
+        const uint8_t* loop = mem + pc;
+        for (int k : {0, 2, 4, 5, 6, 8, 10, 13})
+            if (loop[k] != Fill_Loop[k]) return;
+        const uint8_t counter = loop[Fill_Counter[0]];
+        if (loop[Fill_Counter[1]] != counter || loop[Fill_Counter[2]] != counter) return;
+        const int32_t i = mem[counter], limit = loop[Fill_Limit];
+        constexpr int32_t last_start = Fill_Turn - Opcode_Grid[Op_JMP_Abs].Cycles;
+        if (i >= limit || cycles + last_start > budget) return;
+        const int32_t turns = std::min((budget - cycles - last_start) / Fill_Turn + 1, limit - i);
+        const int32_t first = loop[Fill_Array] + 256 * loop[Fill_Array + 1] + i;
+        if (first + turns > 0x2000) return;
+        for (int32_t t = 0; t < turns; ++t)
+            if (((first + t) & 0x7FF) == counter) return;
+        const uint8_t value = loop[Fill_Value];
+        for (int32_t t = 0; t < turns; ++t) mem[(first + t) & 0x7FF] = value;
+        cycles += turns * Fill_Turn;
+        mem[counter] = uint8_t(i + turns);
+        a = value, y = uint8_t(i + turns - 1);
+        nz = mem[counter], operand = mem[counter];
+        c = false;
+    }
     template <int16_t Mode>
     ALWAYS_INLINE void Compare(uint8_t reg) {
         const int16_t diff = reg - Read_Operand<Mode>();
@@ -455,8 +500,10 @@ struct Interpreter {
             }
             else if constexpr (M == "BEQ") Branch<Op>(Z());
             else if constexpr (M == "JMP") {
-                if (Row.Mode == Addr_Absolute && uint32_t(ea + 3) == pc) Idle_Turns(0, 3);
+                const uint32_t from = pc;
+                if (Row.Mode == Addr_Absolute && uint32_t(ea + 3) == from) Idle_Turns(0, 3);
                 pc = uint32_t(ea);
+                if (Row.Mode == Addr_Absolute && uint32_t(ea + Fill_Loop_Length) == from) Fill_Loop_Turns();
             }
             else if constexpr (M == "JSR") JSR();
             else if constexpr (M == "RTS") RTS();

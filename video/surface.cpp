@@ -1,6 +1,7 @@
 #include "video/surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 void Plot(Surface& s, int x, int y, uint32_t color) {
     if (x >= 0 && y >= 0 && x < s.width && y < s.height) s.at(x, y) = color;
@@ -26,6 +27,18 @@ static bool Clip_Axis(int& d, int& s, int& n, int dst_size, int src_size) {
     return n > 0;
 }
 
+// Eight pixels of a row, all read before any is written: the compiler then works on them as
+// vectors (it cannot know that the rows read do not overlap the row written).
+template <class Pixel_Op>
+[[gnu::always_inline]] inline void Row_Of_8(uint32_t* to, const uint32_t* a, const uint32_t* b, Pixel_Op op) {
+    uint32_t d[8], x[8], y[8];
+    std::memcpy(d, to, sizeof d);
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    for (int i = 0; i < 8; ++i) d[i] = op(d[i], x[i], y[i]);
+    std::memcpy(to, d, sizeof d);
+}
+
 // The rows of a clipped block, with the raster operation applied to each pixel; tiles and
 // sprites are 8 pixels wide, and that width gets a loop of its own that the compiler unrolls.
 template <class Pixel_Op>
@@ -34,7 +47,7 @@ static void Each_Row(Surface& dst, int dx, int dy, const Surface& src, int sx, i
     const uint32_t* from = Pixel_Ptr(src, sx, sy);
     for (int row = 0; row < h; ++row, to += dst.width, from += src.width) {
         if (w == 8) {
-            for (int i = 0; i < 8; ++i) to[i] = op(to[i], from[i]);
+            Row_Of_8(to, from, from, [&](uint32_t d, uint32_t s, uint32_t) { return op(d, s); });
         } else {
             for (int i = 0; i < w; ++i) to[i] = op(to[i], from[i]);
         }
@@ -63,7 +76,7 @@ void Blit_Masked(Surface& dst, int dx, int dy, const Surface& mask, const Surfac
     const uint32_t* t = Pixel_Ptr(tiles, sx, sy);
     for (int row = 0; row < h; ++row, to += dst.width, m += mask.width, t += tiles.width) {
         if (w == 8) {
-            for (int i = 0; i < 8; ++i) to[i] = (to[i] | m[i]) & t[i];
+            Row_Of_8(to, m, t, [](uint32_t d, uint32_t m, uint32_t t) { return (d | m) & t; });
         } else {
             for (int i = 0; i < w; ++i) to[i] = (to[i] | m[i]) & t[i];
         }

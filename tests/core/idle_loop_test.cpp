@@ -3,6 +3,8 @@
 // with a trace hook is the reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -12,6 +14,14 @@
 #include "cpu_fixture.h"
 
 namespace {
+
+// A compiled fill loop at $8000 with its counter at $03, then a JMP to itself; `load` the
+// instruction that gives the value stored (LDA #$F0, or a TAX-like one-byte filler and a NOP).
+std::vector<uint8_t> Fill_Loop(uint8_t limit, uint16_t array, uint8_t load = 0xA9) {
+    const uint8_t lo = array & 0xFF, hi = array >> 8;
+    return {0xA5, 0x03, 0xC9, limit, 0xB0, 0x0C, 0xA4, 0x03, load, load == 0xA9 ? uint8_t(0xF0) : uint8_t(0xEA),
+            0x99, lo,   hi,   0xE6, 0x03, 0x4C, 0x00, 0x80, 0x4C, 0x12, 0x80};
+}
 
 struct Loop_Case {
     const char* what;
@@ -65,6 +75,16 @@ const std::vector<Loop_Case> Loops = {
     {"LDA zp, NOP, DEX, BNE back", {0xA5, 0x10, 0xEA, 0xCA, 0xD0, 0xFA, 0x4C, 0x06, 0x80}, {}},
     {"DEX, BNE two bytes back (not a delay loop)", {0xEA, 0xCA, 0xD0, 0xFC, 0x4C, 0x04, 0x80}, {}},
     {"DEY, BPL back (not counted)", {0xA0, 0x90, 0x88, 0x10, 0xFD, 0x4C, 0x05, 0x80}, {}},
+    // Fill loops, for (i = $03 ...; i < n; ++i) a[i] = $F0, then a JMP to itself: stores in RAM,
+    // none (or the last ones only) for the budget; not done at once where a store lands on the
+    // counter, in its mirror, or reaches the PPU ports, or the loop does not fill.
+    {"fill $0200,i from 3 while i < $FF", Fill_Loop(0xFF, 0x0200), {{0x03, 0x03}}},
+    {"fill $0700,i from 0 while i < $FF, the last of RAM", Fill_Loop(0xFF, 0x0700), {}},
+    {"fill, the counter already at the limit", Fill_Loop(0x40, 0x0200), {{0x03, 0x40}}},
+    {"fill $0000,i from 0: the fourth store lands on the counter", Fill_Loop(0x20, 0x0000), {}},
+    {"fill $0800,i: a store lands on the counter's mirror", Fill_Loop(0x20, 0x0800), {}},
+    {"fill $1FF0,i from 0 while i < $20: the stores reach the PPU ports", Fill_Loop(0x20, 0x1FF0), {}},
+    {"fill loop storing from A (not a constant)", Fill_Loop(0xFF, 0x0200, 0xAA), {}},
 };
 
 struct Outcome {
@@ -72,12 +92,14 @@ struct Outcome {
     int32_t pc, cycles, eff_addr;
     int16_t operand;
     uint8_t a, x, y, s, p, op, status;
+    std::array<uint8_t, 0x800> ram;
     bool operator==(const Outcome&) const = default;
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
     *os << "left " << o.left << " PC " << o.pc << " cycles " << o.cycles << " EA " << o.eff_addr << " operand "
-        << o.operand << " A " << int(o.a) << " X " << int(o.x) << " P " << int(o.p) << " op " << int(o.op);
+        << o.operand << " A " << int(o.a) << " X " << int(o.x) << " Y " << int(o.y) << " P " << int(o.p) << " op "
+        << int(o.op) << " RAM $03 " << int(o.ram[3]) << " $0200 " << int(o.ram[0x200]) << " $02FE " << int(o.ram[0x2FE]);
 }
 
 }  // namespace
@@ -97,14 +119,17 @@ struct Idle_Loop_Test : CPU_Test {
         Trace_Hook = traced ? Trace_Fn([] {}) : nullptr;
         const int16_t left = Run_CPU(budget);
         Trace_Hook = nullptr;
-        return {left, NES.Reg_PC, NES.Cycle_Count, NES.Eff_Addr, NES.Operand, NES.Reg_A, NES.Reg_X,
-                NES.Reg_Y, NES.Reg_S, Pack_Status(), NES.Cur_Opcode, NES.PPU_Status};
+        Outcome o{left, NES.Reg_PC, NES.Cycle_Count, NES.Eff_Addr, NES.Operand, NES.Reg_A, NES.Reg_X,
+                  NES.Reg_Y, NES.Reg_S, Pack_Status(), NES.Cur_Opcode, NES.PPU_Status, {}};
+        std::copy_n(NES.CPU_Mem.begin(), o.ram.size(), o.ram.begin());
+        return o;
     }
 };
 
 TEST_F(Idle_Loop_Test, EveryBudgetEndsAsIfEachTurnHadRun) {
-    std::vector<int16_t> budgets = {-1, 687, 688, 689, 1200, 32000};
+    std::vector<int16_t> budgets = {-1, 687, 688, 689, 1200, 6000, 6001, 6002, 32000};
     for (int16_t b = 0; b <= 40; ++b) budgets.push_back(b);
+    for (int16_t b = 600; b <= 630; ++b) budgets.push_back(b);  // a whole turn of the longest loops
     for (const Loop_Case& c : Loops)
         for (int16_t budget : budgets) EXPECT_EQ(Run(c, budget, false), Run(c, budget, true)) << c.what << ", budget " << budget;
 }
