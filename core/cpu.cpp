@@ -108,7 +108,7 @@ struct Interpreter {
     // The rarer flags and the work values stay in NES: with them in the host's registers as
     // well, the compiler keeps even pc and the cycle count in memory.
     bool &v = NES.Flag_V, &b = NES.Flag_B, &d = NES.Flag_D, &i = NES.Flag_I;
-    uint8_t& op = NES.Cur_Opcode;
+    uint8_t op = NES.Cur_Opcode;
     int32_t ea = NES.Eff_Addr;
     int16_t operand = NES.Operand;
 
@@ -120,6 +120,7 @@ struct Interpreter {
         NES.Flag_N = N(), NES.Flag_Z = Z(), NES.Flag_C = c;
         NES.Cycle_Count = cycles;
         NES.Eff_Addr = ea, NES.Operand = operand;
+        NES.Cur_Opcode = op;
     }
     // After a trace line: whatever the hook left is what runs on.
     ALWAYS_INLINE void Reload() {
