@@ -84,7 +84,7 @@ void Sprite_DMA(uint8_t page) {
 
 uint8_t Bus_Read(int32_t addr) {
     if (addr < 0 || addr > 0xFFFF) return 0;                 // outside the address space
-    if (addr < 0x2000) return NES.CPU_Mem[addr & 0x07FF];    // 2 KiB internal RAM, mirrored 4 times
+    if (addr < RAM_Mirrors_End) return NES.CPU_Mem[addr % Internal_RAM_Size];  // mirrored 4 times
     if (addr < 0x4000) return Read_PPU_Port(addr & 7);       // eight PPU ports, repeated
     if (addr == 0x4016) return Read_Joypad();                // joypad 1
     if (addr < 0x5000) return 0;                             // sound, DMA, $4017 and unmapped
@@ -93,7 +93,7 @@ uint8_t Bus_Read(int32_t addr) {
 
 void Bus_Write(int32_t addr, uint8_t value) {
     if (addr < 0 || addr > 0xFFFF) return;                   // outside the address space
-    if (addr < 0x2000) NES.CPU_Mem[addr & 0x07FF] = value;   // 2 KiB internal RAM, mirrored 4 times
+    if (addr < RAM_Mirrors_End) NES.CPU_Mem[addr % Internal_RAM_Size] = value;  // mirrored 4 times
     else if (addr < 0x4000) Write_PPU_Port(addr & 7, value); // eight PPU ports, repeated
     else if (addr == 0x4014) Sprite_DMA(value);              // sprite DMA
     else if (addr == 0x4016) NES.Pad_Shift = 1;              // joypad strobe, whatever the value
@@ -105,7 +105,7 @@ constinit const Bus_Page_Map Plain_Pages = [] {
     Bus_Page_Map m{};
     uint8_t* const mem = NES.CPU_Mem.data();
     for (int page = 0; page < 256; ++page) {
-        if (page < 0x20) m.read[page] = m.write[page] = mem + 256 * (page & 7);
+        if (page < RAM_Mirrors_End / 256) m.read[page] = m.write[page] = mem + (256 * page) % Internal_RAM_Size;
         else if (page >= 0x50) m.read[page] = mem + 256 * page;
     }
     return m;

@@ -12,6 +12,10 @@ inline constexpr int VBlank_Start_Line = 232;   // after this slice: vertical bl
 inline constexpr int VBlank_End_Line = 8;       // after this slice: vertical blank ends, the frame is drawn
 inline constexpr int Sprite0_Line = 248;        // after this slice: the sprite-0 flag, once a frame
 
+// The CPU's 2 KiB of internal RAM, at $0000 and repeated up to RAM_Mirrors_End.
+inline constexpr int32_t Internal_RAM_Size = 0x800;
+inline constexpr int32_t RAM_Mirrors_End = 0x2000;
+
 // The CPU's vectors: the low byte of each address, the high byte after it.
 inline constexpr int32_t NMI_Vector = 0xFFFA;
 inline constexpr int32_t Reset_Vector = 0xFFFC;

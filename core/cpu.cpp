@@ -144,11 +144,11 @@ struct Interpreter {
     ALWAYS_INLINE uint8_t Pull() { return Stack_Pull(mem, s); }
 
     // Plain memory is read and written in place; the rest through the bus (see Plain_Pages).
-    // Page 0 is RAM on every bus, as are the pointers and the stack above: the zero-page modes,
-    // whose addresses are known to lie there, need no look-up.
+    // The first 2 KiB are RAM on every bus, the pointers and the stack among them: the zero-page
+    // modes, whose addresses are known to lie there, and the game's own tables need no look-up.
     ALWAYS_INLINE void Write(int32_t addr, uint8_t value) {
         if constexpr (!Watched) {
-            if (addr < 0x100) {
+            if (addr < Internal_RAM_Size) {
                 mem[addr] = value;
                 return;
             }
@@ -163,7 +163,7 @@ struct Interpreter {
     }
     ALWAYS_INLINE uint8_t Read(int32_t addr) {
         if constexpr (!Watched) {
-            if (addr < 0x100) return mem[addr];
+            if (addr < Internal_RAM_Size) return mem[addr];
             if (const uint8_t* page = Plain_Pages.read[addr >> 8]) [[likely]] return page[addr & 0xFF];
         }
         return Bus_Read(addr);
@@ -323,11 +323,11 @@ struct Interpreter {
         if (i >= limit || cycles + last_start > budget) return;
         const int32_t turns = std::min((budget - cycles - last_start) / Fill_Turn + 1, limit - i);
         const int32_t first = loop[Fill_Array] + 256 * loop[Fill_Array + 1] + i;
-        if (first + turns > 0x2000) return;
+        if (first + turns > RAM_Mirrors_End) return;
         for (int32_t t = 0; t < turns; ++t)
-            if (((first + t) & 0x7FF) == counter) return;
+            if ((first + t) % Internal_RAM_Size == counter) return;
         const uint8_t value = loop[Fill_Value];
-        for (int32_t t = 0; t < turns; ++t) mem[(first + t) & 0x7FF] = value;
+        for (int32_t t = 0; t < turns; ++t) mem[(first + t) % Internal_RAM_Size] = value;
         cycles += turns * Fill_Turn;
         mem[counter] = uint8_t(i + turns);
         a = value, y = uint8_t(i + turns - 1);
