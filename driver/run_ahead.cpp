@@ -34,7 +34,7 @@ int Copy_Changed_Cells(std::array<uint8_t, Cell_Count>& changed) {
             bool differs = !Ahead_Valid;
             for (int y = side * r; y < side * (r + 1); y += 2) {
                 const uint32_t* from = &front.pixels[std::size_t(y * front.width + side * c)];
-                uint32_t* to = &Ahead.pixels[std::size_t(y * Ahead.width + side * c)];
+                uint32_t* to = &Ahead.at(side * c, y);
                 if (!differs && std::memcmp(from, to, row_bytes) == 0) continue;
                 differs = true;
                 std::memcpy(to, from, row_bytes);

@@ -7,7 +7,10 @@ void Plot(Surface& s, int x, int y, uint32_t color) {
     if (x >= 0 && y >= 0 && x < s.width && y < s.height) s.at(x, y) = color;
 }
 
-void Clear(Surface& s) { std::fill(s.pixels.begin(), s.pixels.end(), 0u); }
+void Clear(Surface& s) {
+    std::fill(s.pixels.begin(), s.pixels.end(), 0u);
+    s.Restamp();
+}
 
 void Clear(Surface& s, int w, int h) {
     w = std::min(w, s.width);

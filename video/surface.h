@@ -4,15 +4,27 @@
 #include <cstdint>
 #include <vector>
 
+// Stamps are handed out once each: two surfaces with the same stamp hold the same pixels.
+inline uint64_t Last_Surface_Stamp = 0;
+
 struct Surface {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    // Changed by every write through at(), Clear and the raster operations (and by any access
+    // to the pixels that could write), so that a renderer can tell that nothing has drawn on a
+    // surface since it looked. Whoever writes to `pixels` directly calls Restamp.
+    uint64_t stamp = 0;
 
     Surface() = default;
-    Surface(int w, int h, uint32_t fill) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
-    uint32_t& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    Surface(int w, int h, uint32_t fill)
+        : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill), stamp(++Last_Surface_Stamp) {}
+    uint32_t& at(int x, int y) {
+        Restamp();
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
     uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    void Restamp() { stamp = ++Last_Surface_Stamp; }
 };
 
 enum class Raster_Op { SRCCOPY, SRCPAINT, SRCAND };

@@ -22,6 +22,16 @@ inline constexpr int Back_Used_Height = Screen_Height + 8;
 inline constexpr int Shown_Left = 140;
 inline constexpr int Shown_Top = 35;
 
+// What the last Draw_Sprites that drew saw and left behind (see Draw_Sprites).
+struct Sprites_Memo {
+    bool valid = false;
+    int table = 0;
+    std::array<uint8_t, Sprite_Count * 4> sprites{};
+    std::array<uint64_t, 8> tiles{};  // the stamps of Pat, of the back and of the save surface
+    uint64_t back = 0, saved = 0;
+    std::array<int16_t, Sprite_Count> saved_x{}, saved_y{};
+};
+
 struct Video_State {
     // Pat[t + m]: pattern table t (0, 1), m = 0 normal, 2 mirrored; Pat[n + 4] its mask.
     std::array<Surface, 8> Pat{
@@ -43,6 +53,7 @@ struct Video_State {
     bool Sprites_Drawn = false;
     std::array<int16_t, Sprite_Count> Saved_X{};
     std::array<int16_t, Sprite_Count> Saved_Y{};
+    Sprites_Memo Sprites_Left;
 
     // Cells the last Present_Frame copied, as column + Cells_Across * row.
     std::array<uint8_t, Cell_Count> Presented{};

@@ -1,7 +1,8 @@
 // The fast run (the interpreter's shortcuts, plain memory read and written in place, the front
-// surface brought up to date only when looked at) against the plain one (every instruction under
-// a hook, every access through the bus, every frame presented): on the demo and every shared
-// cartridge, with keys, the same machine after every frame and the same state, picture included,
+// surface brought up to date only when looked at, sprites that did not change not drawn again)
+// against the plain one (every instruction under a hook, every access through the bus, every
+// frame presented and its sprites drawn): on the demo and every shared cartridge, with keys, the
+// same machine and back surface after every frame and the same state, picture included,
 // whenever the fast run is looked at.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "driver/save_state.h"
 #include "driver_fixture.h"
 #include "video/screens.h"
+#include "video/video_state.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ std::vector<fs::path> Cartridges() { return Every_Cartridge(MIRTAL_DEMO_ROM, MIR
 
 // What a frame ends with, in both runs: the machine, and every so often the whole state.
 struct Frame_End {
-    std::size_t machine = 0, state = 0;
+    std::size_t machine = 0, back = 0, state = 0;
     bool operator==(const Frame_End&) const = default;
 };
 
@@ -48,14 +50,27 @@ std::size_t Machine_Hash() {
            5 * Hash(NES.SPR_Mem.data(), NES.SPR_Mem.size()) ^ 7 * Hash(regs, sizeof regs) ^ 11 * Hash(words, sizeof words);
 }
 
-std::vector<Frame_End>* Ends = nullptr;
+// The back surface's part that is drawn on, the sprites' saved blocks, and the cells marked.
+std::size_t Back_Hash() {
+    std::size_t h = Hash(Screen.Presented.data(), std::size_t(Screen.Presented_Count));
+    const auto rows = [&h](const Surface& s, int w, int n) {
+        for (int y = 0; y < n; ++y) h = h * 31 ^ Hash(s.pixels.data() + std::size_t(y * s.width), std::size_t(4 * w));
+    };
+    rows(Screen.Pant[0], Back_Used_Width, Back_Used_Height);
+    rows(Screen.Sprite, 64, 64);
+    return h;
+}
 
-// At each pass boundary that ends a frame.
+std::vector<Frame_End>* Ends = nullptr;
+bool Plain = false;
+
+// At each pass boundary, and what a frame ends with at those that end one.
 void Frame_Ended() {
     static int pass = 0;
+    if (Plain) Screen.Sprites_Left.valid = false;
     if (Ends->empty()) pass = 0;
     if (pass++ % Slices_Per_Frame != 0) return;
-    Frame_End e{Machine_Hash(), 0};
+    Frame_End e{Machine_Hash(), Back_Hash(), 0};
     if (Ends->size() % Looked_Every == 0) {
         Snapshot s;
         Take_Snapshot(s);
@@ -76,6 +91,7 @@ struct Fast_Path : Driver_Test, ::testing::WithParamInterface<fs::path> {
         Load_Confirmed();
         if (!NES.ROM_Ready) return ends;
         Screen.Front_On_Demand = !plain;
+        Plain = plain;
         Trace_Hook = plain ? Trace_Fn([] {}) : nullptr;
         std::size_t next_key = 0;
         each_slice = [&](int p) {
@@ -86,7 +102,7 @@ struct Fast_Path : Driver_Test, ::testing::WithParamInterface<fs::path> {
         Pass_Hook = nullptr;
         Trace_Hook = nullptr;
         Catch_Up_Front();
-        ends.push_back({Machine_Hash(), Hash(Screen.Pant[1].pixels.data(), Screen.Pant[1].pixels.size() * 4)});
+        ends.push_back({Machine_Hash(), Back_Hash(), Hash(Screen.Pant[1].pixels.data(), Screen.Pant[1].pixels.size() * 4)});
         return ends;
     }
 };
