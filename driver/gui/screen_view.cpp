@@ -6,6 +6,7 @@
 #include <QRegion>
 
 #include "driver/run_ahead.h"
+#include "video/screens.h"
 #include "video/video_state.h"
 
 namespace {
@@ -16,7 +17,10 @@ constexpr int Cell = 2 * Cell_Size;  // a cell of the picture, presented doubled
 constexpr int Repaint_Interval_Ms = 8;
 }  // namespace
 
+// The front surface is brought up to date only when this view reads it (Front), at most at its
+// repaint rate, not for each frame presented.
 Screen_View::Screen_View(QWidget* client_area) : QWidget(client_area) {
+    Screen.Front_On_Demand = true;
     setAttribute(Qt::WA_OpaquePaintEvent);
     later_.setSingleShot(true);
     connect(&later_, &QTimer::timeout, this, &Screen_View::Repaint_Pending);
@@ -77,9 +81,10 @@ void Screen_View::Repaint_Pending() {
     since_repaint_.restart();
 }
 
-// Wraps the surface's pixels without copying; wrapped again only if its buffer moved (or
-// run-ahead began or ended showing its own).
+// Brings the front up to date and wraps its pixels without copying; wrapped again only if its
+// buffer moved (or run-ahead began or ended showing its own).
 const QImage& Screen_View::Front() {
+    Catch_Up_Front();
     const Surface& s = Shown_Front();
     const uchar* pixels = reinterpret_cast<const uchar*>(s.pixels.data());
     if (front_.constBits() != pixels || front_.width() != s.width || front_.height() != s.height)

@@ -308,6 +308,25 @@ TEST_F(Main_Window_Test, TheScreenShowsTheDoubledPictureFromItsOwnPixels) {
     EXPECT_LT(order.indexOf(window->Skin), order.indexOf(window->Pant));
 }
 
+// The view brings the front surface up to date only when it reads it, and then shows what
+// presenting every frame would: the same run both ways, unpaced, ends on the same picture.
+TEST_F(Main_Window_Test, TheFrontKeptForTheViewShowsWhatPresentingEachFrameShows) {
+    EXPECT_TRUE(Screen.Front_On_Demand) << "as the window leaves it";
+    window->mnuLimitSpeed->setChecked(false);
+    const auto shown_after_run = [&](bool on_demand) {
+        Screen = Video_State{};
+        Screen.Front_On_Demand = on_demand;
+        Place();
+        New_Host(45);
+        host->On_End = [] { NES.Emu_Paused = true; };
+        Cmd_Start();
+        return window->Pant->Front().copy();
+    };
+    const QImage kept = shown_after_run(true), presented = shown_after_run(false);
+    EXPECT_NE(presented.pixel(5, 5), presented.pixel(40, 5)) << "a picture, not a blank front";
+    EXPECT_TRUE(kept == presented);
+}
+
 // The region of every paint event a widget receives.
 struct Paint_Recorder : QObject {
     QRegion painted;
