@@ -15,12 +15,20 @@
 
 namespace {
 
-// A compiled fill loop at $8000 with its counter at $03, then a JMP to itself; `load` the
+// A compiled fill loop at `at` with its counter at $03, then a JMP to itself; `load` the
 // instruction that gives the value stored (LDA #$F0, or a TAX-like one-byte filler and a NOP).
-std::vector<uint8_t> Fill_Loop(uint8_t limit, uint16_t array, uint8_t load = 0xA9) {
-    const uint8_t lo = array & 0xFF, hi = array >> 8;
+std::vector<uint8_t> Fill_Loop(uint8_t limit, uint16_t array, uint8_t load = 0xA9, uint16_t at = 0x8000) {
+    const uint8_t lo = array & 0xFF, hi = array >> 8, end = uint8_t(at + 18);
     return {0xA5, 0x03, 0xC9, limit, 0xB0, 0x0C, 0xA4, 0x03, load, load == 0xA9 ? uint8_t(0xF0) : uint8_t(0xEA),
-            0x99, lo,   hi,   0xE6, 0x03, 0x4C, 0x00, 0x80, 0x4C, 0x12, 0x80};
+            0x99, lo,   hi,   0xE6, 0x03, 0x4C, uint8_t(at), uint8_t(at >> 8), 0x4C, end, uint8_t(at >> 8)};
+}
+
+// SEC, then a JMP straight to the fill loop's own JMP back, at $8004.
+std::vector<uint8_t> Fill_Loop_Entered_At_Its_Jump() {
+    std::vector<uint8_t> code = {0x38, 0x4C, 0x13, 0x80};
+    const std::vector<uint8_t> loop = Fill_Loop(0xFF, 0x0200, 0xA9, 0x8004);
+    code.insert(code.end(), loop.begin(), loop.end());
+    return code;
 }
 
 struct Loop_Case {
@@ -85,6 +93,7 @@ const std::vector<Loop_Case> Loops = {
     {"fill $0800,i: a store lands on the counter's mirror", Fill_Loop(0x20, 0x0800), {}},
     {"fill $1FF0,i from 0 while i < $20: the stores reach the PPU ports", Fill_Loop(0x20, 0x1FF0), {}},
     {"fill loop storing from A (not a constant)", Fill_Loop(0xFF, 0x0200, 0xAA), {}},
+    {"fill loop entered at its JMP back with the carry set", Fill_Loop_Entered_At_Its_Jump(), {}},
 };
 
 struct Outcome {
