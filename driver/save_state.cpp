@@ -23,11 +23,9 @@ constexpr int Zstd_Level = 3;
 constexpr int Snapshot_Level = -1;  // zstd's fast end: a snapshot is packed while the game runs
 
 // The parts of the surfaces the renderers ever touch: sprites are drawn at x, y up to 255 and 239
-// and reach 7 pixels further; the saved blocks are 8 slots of 8x8 across, 8 down. The rest of
-// each surface stays black from its creation on. The front surface is the back one doubled, so
-// each 2x2 block is one pixel.
-constexpr int Saved_Blocks_Size = 64;
-constexpr int Nothing_Saved = 999;  // as the sprite renderer marks an empty slot
+// and reach 7 pixels further; the saved blocks take Saved_Blocks_Size square. The rest of each
+// surface stays black from its creation on. The front surface is the back one doubled, so each
+// 2x2 block is one pixel.
 
 // One description of the state's layout serves to measure, write and read it.
 struct Archive {

@@ -4,8 +4,6 @@
 #include "core/machine_state.h"
 #include "video/video_state.h"
 
-static constexpr int16_t Nothing_Saved = 999;
-
 // Every 16x16 cell an 8x8 block at (x, y) can touch.
 static void Mark_Block(int x, int y) {
     for (int a = 0; a < 2; ++a)
@@ -76,8 +74,10 @@ static bool Same_As_Left(int table) {
 
 // The blocks put back would be those saved, each drawn again in its place.
 static void Mark_Unchanged() {
-    for (int n = 0; n < Sprite_Count; ++n)
-        if (Is_Drawn(NES.SPR_Mem[4 * n], NES.SPR_Mem[4 * n + 2])) Mark_Block(NES.SPR_Mem[4 * n + 3], NES.SPR_Mem[4 * n]);
+    for (int n = 0; n < Sprite_Count; ++n) {
+        const int y = NES.SPR_Mem[4 * n], a = NES.SPR_Mem[4 * n + 2], x = NES.SPR_Mem[4 * n + 3];
+        if (Is_Drawn(y, a)) Mark_Block(x, y);
+    }
 }
 
 void Draw_Sprites() {

@@ -22,13 +22,17 @@ inline constexpr int Back_Used_Height = Screen_Height + 8;
 inline constexpr int Shown_Left = 140;
 inline constexpr int Shown_Top = 35;
 
+// The saved sprite blocks: 64 slots of 8x8, 8 across and 8 down, and a slot that holds none.
+inline constexpr int Saved_Blocks_Size = 64;
+inline constexpr int16_t Nothing_Saved = 999;
+
 // What the last Draw_Sprites that drew saw and left behind (see Draw_Sprites).
 struct Sprites_Memo {
     bool valid = false;
     int table = 0;
     std::array<uint8_t, Sprite_Count * 4> sprites{};
-    std::array<uint64_t, 8> tiles{};  // the stamps of Pat, of the back and of the save surface
-    uint64_t back = 0, saved = 0;
+    std::array<uint64_t, 8> tiles{};  // the stamps of Pat
+    uint64_t back = 0, saved = 0;       // of the back surface and of the saved blocks' surface
     std::array<int16_t, Sprite_Count> saved_x{}, saved_y{};
 };
 
@@ -41,7 +45,7 @@ struct Video_State {
         Surface(128, 128, RGB(128, 128, 128)), Surface(128, 128, RGB(128, 128, 128))};
     // Pant[0] back (hidden), Pant[1] front (shown); the picture is drawn at (0,0)-(255,239).
     std::array<Surface, 2> Pant{Surface(Shown_Width, Shown_Height, 0), Surface(Shown_Width, Shown_Height, 0)};
-    Surface Sprite{256, 256, 0};  // slot n at (8*(n mod 8), 8*(n div 8))
+    Surface Sprite{256, 256, 0};  // slot n at (8*(n mod 8), 8*(n div 8)), Saved_Blocks_Size square
 
     // Where the screen surfaces stand in the main window's client area.
     int Pant_Left = 260, Pant_Top = 180, Pant_Width = Screen_Width, Pant_Height = Screen_Height;

@@ -57,7 +57,7 @@ std::size_t Back_Hash() {
         for (int y = 0; y < n; ++y) h = h * 31 ^ Hash(s.pixels.data() + std::size_t(y * s.width), std::size_t(4 * w));
     };
     rows(Screen.Pant[0], Back_Used_Width, Back_Used_Height);
-    rows(Screen.Sprite, 64, 64);
+    rows(Screen.Sprite, Saved_Blocks_Size, Saved_Blocks_Size);
     return h;
 }
 
